@@ -1,0 +1,51 @@
+// Errors.h: every error kind the program raises, under the one base type `Exception`.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace quarnel {
+
+// A failure that the error report prints as "<kind>: <message>".
+class Exception : public std::exception {
+ public:
+  Exception(std::u16string kind, std::u16string message);
+  const std::u16string& Kind() const { return kind_; }
+  const std::u16string& Message() const { return message_; }
+  const char* what() const noexcept override { return what_.c_str(); }
+
+ private:
+  std::u16string kind_;
+  std::u16string message_;
+  std::string what_;  // UTF-8 kind and message, for debuggers and test failures
+};
+
+// A file to be read cannot be opened.
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(std::u16string message) : Exception(u"EFOpenError", std::move(message)) {}
+};
+
+// A file cannot be created anew for writing.
+class EFCreateError : public Exception {
+ public:
+  explicit EFCreateError(std::u16string message)
+      : Exception(u"EFCreateError", std::move(message)) {}
+};
+
+// A file read as UTF-8 holds ill-formed UTF-8.
+class EEncodingError : public Exception {
+ public:
+  EEncodingError();
+};
+
+// Console input or output failed, or a file failed after it was opened.
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(std::u16string message) : Exception(u"EInOutError", std::move(message)) {}
+  // The error for a failed console line or console read with the Windows error `code`.
+  static EInOutError FromCode(uint32_t code);
+};
+
+}  // namespace quarnel

@@ -1,0 +1,137 @@
+// Platform.h: every system service the program uses, and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarnel {
+
+// Windows attribute bits, the program's own vocabulary on every platform.
+constexpr uint32_t kAttributeReadOnly = 0x01;
+constexpr uint32_t kAttributeHidden = 0x02;
+constexpr uint32_t kAttributeSystem = 0x04;
+constexpr uint32_t kAttributeDirectory = 0x10;
+constexpr uint32_t kAttributeArchive = 0x20;
+constexpr uint32_t kAttributeReparsePoint = 0x400;
+constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
+
+// Windows error codes that the program itself tests for or produces.
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorInvalidHandle = 6;
+constexpr uint32_t kErrorNotReady = 21;
+constexpr uint32_t kErrorSharingViolation = 32;
+constexpr uint32_t kErrorBadNetPath = 53;
+constexpr uint32_t kErrorBadNetName = 67;
+constexpr uint32_t kErrorDiskFull = 112;
+constexpr uint32_t kErrorBrokenPipe = 109;
+constexpr uint32_t kErrorInvalidName = 123;
+constexpr uint32_t kErrorBadPathname = 161;
+// Not a system code: standard output is of no known kind.
+constexpr uint32_t kErrorNoStandardOutput = 105;
+
+// Which step of a file operation failed, so callers can tell "cannot open" from "cannot read".
+enum class FileStep { kOpen, kRead, kCreate, kWrite, kFlush, kReplace };
+
+// The outcome of a file operation: `error` is 0 on success, else a Windows error code.
+struct FileResult {
+  uint32_t error = 0;
+  FileStep step = FileStep::kOpen;
+  bool ok() const { return error == 0; }
+};
+
+// Where standard output leads.
+enum class OutputKind { kConsole, kFileOrPipe, kUnknown };
+
+// The outcome of reading one line of standard input.
+struct InputResult {
+  uint32_t error = 0;  // 0 when a line or the end of input was reached
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Process ---------------------------------------------------------------
+
+  // The whole command line, as Windows would hand it to the program.
+  virtual std::u16string GetCommandLine() = 0;
+  // The value of the environment variable `name`, or nothing when it is not set.
+  virtual std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) = 0;
+  // Pauses the run for `milliseconds`.
+  virtual void Sleep(uint32_t milliseconds) = 0;
+
+  // Files -----------------------------------------------------------------
+
+  // Reads the whole file at `path` into `bytes`. While it is open, others may read but not write
+  // it. Fails at kOpen (missing, a directory, no access, held for writing) or at kRead.
+  virtual FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) = 0;
+  // Replaces the file at `path` with `bytes` as one step: a temporary file beside the target is
+  // written and flushed, then takes the target's place, keeping its attributes and permissions;
+  // where `path` is a symbolic link, the file it leads to is replaced. An existing target with
+  // ReadOnly, Hidden or System, or a missing directory, fails at kCreate before anything is
+  // written. On any failure the target is as it was and no temporary file remains.
+  virtual FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes) = 0;
+  // The absolute, normalized form of `path`, as the system's full-path function gives it.
+  virtual std::u16string GetFullPath(const std::u16string& path) = 0;
+  // The system's message text for the error `code`, as the system words it (not trimmed).
+  virtual std::u16string GetErrorMessage(uint32_t code) = 0;
+  // The attribute set of `path` itself, or kInvalidAttributes with the reason in `error`.
+  virtual uint32_t GetAttributes(const std::u16string& path, uint32_t* error = nullptr) = 0;
+  // Sets the whole attribute set of `path`; failures are the caller's to ignore.
+  virtual bool SetAttributes(const std::u16string& path, uint32_t attributes) = 0;
+  // The final path of the file that the symbolic link `path` leads to, or nothing when it cannot
+  // be determined.
+  virtual std::optional<std::u16string> GetLinkTarget(const std::u16string& path) = 0;
+  // Whether `path`, a link or junction to a directory, can be opened as a directory.
+  virtual bool CanOpenDirectory(const std::u16string& path) = 0;
+  // Creates one directory level; failures are the caller's to ignore.
+  virtual bool CreateDirectory(const std::u16string& path) = 0;
+
+  // Console ---------------------------------------------------------------
+
+  // Where standard output leads.
+  virtual OutputKind GetOutputKind() = 0;
+  // `text` converted to the code page that the output of `kind` is written in; a character that
+  // the code page lacks becomes its default character.
+  virtual std::string EncodeForOutput(OutputKind kind, std::u16string_view text) = 0;
+  // Writes `bytes` to standard output at once; returns 0 or a Windows error code.
+  virtual uint32_t WriteStandardOutput(std::string_view bytes) = 0;
+  // Writes `bytes` to the standard error stream, for the notice of an error that escaped.
+  virtual void WriteStandardError(std::string_view bytes) = 0;
+  // Reads standard input up to and including a line feed, or to its end (end of file, a broken
+  // pipe, Ctrl+Z). The text is dropped.
+  virtual InputResult ReadStandardInputLine() = 0;
+  // Sets the console window's title; failures are ignored.
+  virtual void SetConsoleTitle(const std::u16string& title) = 0;
+
+  // System ----------------------------------------------------------------
+
+  // The system directory (System32), where the system's own commands live.
+  virtual std::u16string GetSystemDirectory() = 0;
+  // Starts `command_line` hidden and does not wait for it; the outcome is not reported.
+  virtual void StartHidden(const std::u16string& command_line) = 0;
+};
+
+// The platform this binary was built for.
+Platform& SystemPlatform();
+
+// The platform that operations use: SystemPlatform() unless a test has put another in place.
+Platform& CurrentPlatform();
+
+// Puts `platform` in place of the current one for this object's lifetime (tests).
+class ScopedPlatform {
+ public:
+  explicit ScopedPlatform(Platform& platform);
+  ~ScopedPlatform();
+  ScopedPlatform(const ScopedPlatform&) = delete;
+  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  Platform* previous_;
+};
+
+}  // namespace quarnel
