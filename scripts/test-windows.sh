@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# test-windows.sh: builds the Windows program and runs every Windows test under Wine: the unit
+# tests against the Win32 platform layer and the end-to-end tests of quarnel.exe.
+set -euo pipefail
+
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="$root_dir/build-windows"
+
+"$root_dir/scripts/build-windows.sh"
+ctest --test-dir "$build_dir" --output-on-failure -j "${QUARNEL_JOBS:-2}" "$@"
