@@ -44,8 +44,7 @@ TEST(EndToEndErrors, MissingHostsFileIsReportedWithExitCodeOne) {
   const ProgramResult result = sandbox.Run({"/r", "ads.example"});
   EXPECT_EQ(1, result.exit_code);
   EXPECT_EQ("Removing entry from HOSTS file...\r\nEFOpenError: Cannot open file \"" +
-                sandbox.HostsFile().string() +
-                "\". The system cannot find the file specified\r\n",
+                sandbox.HostsFile().string() + "\". The system cannot find the file specified\r\n",
             result.output);
   EXPECT_EQ("<missing>", sandbox.Read(sandbox.HostsFile()));
 }
@@ -55,17 +54,23 @@ TEST(EndToEndErrors, IllFormedUtf8LeavesTheFileAsItWas) {
   sandbox.Write(sandbox.HostsFile(), "# caf\xE9\r\n");
   const ProgramResult result = sandbox.Run({"/a", "1.2.3.4", "x"});
   EXPECT_EQ(1, result.exit_code);
-  EXPECT_EQ("Adding entry to HOSTS file...\r\nEEncodingError: No mapping for the Unicode character "
-            "exists in the target multi-byte code page\r\n",
-            result.output);
+  EXPECT_EQ(
+      "Adding entry to HOSTS file...\r\nEEncodingError: No mapping for the Unicode character "
+      "exists in the target multi-byte code page\r\n",
+      result.output);
   EXPECT_EQ("# caf\xE9\r\n", sandbox.Read(sandbox.HostsFile()));
 }
 
 TEST(EndToEndErrors, InvalidCommandLinesTouchNothingAndExitWithTwo) {
   const std::vector<std::vector<std::string>> command_lines = {
-      {"/a", "1.2.3.4"},        {"/a", "1.2.3.4", "x", "y"}, {"/a", "1.2.3", "x"},
-      {"/a", "fe80::1%4", "x"}, {"/a", "1.2.3.4.5", "x"},    {"/x"},
-      {"/r"},                   {"a", "b"},
+      {"/a", "1.2.3.4"},
+      {"/a", "1.2.3.4", "x", "y"},
+      {"/a", "1.2.3", "x"},
+      {"/a", "fe80::1%4", "x"},
+      {"/a", "1.2.3.4.5", "x"},
+      {"/x"},
+      {"/r"},
+      {"a", "b"},
   };
   for (const auto& arguments : command_lines) {
     SCOPED_TRACE(arguments[0] + " with " + std::to_string(arguments.size()) + " arguments");

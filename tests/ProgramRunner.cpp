@@ -64,7 +64,8 @@ ProgramResult Sandbox::Run(const std::vector<std::string>& arguments,
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
     std::vector<char*> argv{const_cast<char*>(QUARNEL_PROGRAM)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(QUARNEL_PROGRAM, argv.data());
     ::_exit(127);

@@ -16,9 +16,12 @@ size_t ArgumentCount(const Arguments& arguments) { return arguments.size() - 1; 
 
 bool AddressesPass(const CommandRow& row, const Arguments& arguments) {
   switch (row.address_checks) {
-    case AddressChecks::kNone: return true;
-    case AddressChecks::kSecond: return IsAddress(arguments[2]);
-    case AddressChecks::kSecondAndThird: return IsAddress(arguments[2]) && IsAddress(arguments[3]);
+    case AddressChecks::kNone:
+      return true;
+    case AddressChecks::kSecond:
+      return IsAddress(arguments[2]);
+    case AddressChecks::kSecondAndThird:
+      return IsAddress(arguments[2]) && IsAddress(arguments[3]);
   }
   return false;
 }
@@ -29,8 +32,7 @@ const std::vector<CommandRow>& CommandTable() {
   static const std::vector<CommandRow> rows = {
       {u"/a", 3, AddressChecks::kSecond,
        [](const Arguments&) -> std::u16string { return u"Adding entry to HOSTS file..."; },
-       AttributeStep::kGuard, [](const Arguments& a) { AddEntry(a[2], a[3]); },
-       ClosingLine::kDone},
+       AttributeStep::kGuard, [](const Arguments& a) { AddEntry(a[2], a[3]); }, ClosingLine::kDone},
       {u"/r", 2, AddressChecks::kNone,
        [](const Arguments&) -> std::u16string { return u"Removing entry from HOSTS file..."; },
        AttributeStep::kGuard, [](const Arguments& a) { RemoveEntry(a[2]); }, ClosingLine::kDone},

@@ -37,9 +37,9 @@ std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subje
                                                        size_t offset) const {
   // The subject is checked for valid UTF-16: a line with an unpaired surrogate then counts as
   // not matching rather than sending the engine into undefined territory.
-  const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                                 subject.size(), offset, PCRE2_NOTEMPTY, compiled_->match_data,
-                                 nullptr);
+  const int result =
+      pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                  offset, PCRE2_NOTEMPTY, compiled_->match_data, nullptr);
   if (result < 0) return std::nullopt;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->match_data);
   return std::make_pair(static_cast<size_t>(ovector[0]), static_cast<size_t>(ovector[1]));

@@ -82,9 +82,9 @@ std::u16string FileMessage(std::u16string_view what, const std::u16string& path,
 }  // namespace
 
 Lines DecodeTextLines(std::string_view bytes) {
-  const bool had_mark = bytes.size() >= 2 && (StartsWith(bytes, "\xEF\xBB\xBF") ||
-                                              StartsWith(bytes, "\xFF\xFE") ||
-                                              StartsWith(bytes, "\xFE\xFF"));
+  const bool had_mark =
+      bytes.size() >= 2 && (StartsWith(bytes, "\xEF\xBB\xBF") || StartsWith(bytes, "\xFF\xFE") ||
+                            StartsWith(bytes, "\xFE\xFF"));
   const Encoding encoding = DetectEncoding(bytes);
   std::u16string text;
   if (encoding == Encoding::kUtf8) {
@@ -109,6 +109,11 @@ std::string EncodeTextLines(std::span<const std::u16string_view> lines) {
   return bytes;
 }
 
+std::string EncodeTextLines(const Lines& lines) {
+  const std::vector<std::u16string_view> views(lines.begin(), lines.end());
+  return EncodeTextLines(views);
+}
+
 Lines ReadTextLines(const std::u16string& path) {
   std::string bytes;
   const FileResult result = CurrentPlatform().ReadWholeFile(path, bytes);
@@ -123,7 +128,7 @@ Lines ReadTextLines(const std::u16string& path) {
 
 void WriteTextLines(const std::u16string& path, const Lines& lines) {
   const std::vector<std::u16string_view> views(lines.begin(), lines.end());
-  WriteTextLines(path, views);
+  WriteTextLines(path, std::span<const std::u16string_view>(views));
 }
 
 void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines) {

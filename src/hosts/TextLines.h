@@ -28,5 +28,6 @@ Lines DecodeTextLines(std::string_view bytes);
 
 // The bytes that WriteTextLines writes for `lines`.
 std::string EncodeTextLines(std::span<const std::u16string_view> lines);
+std::string EncodeTextLines(const Lines& lines);
 
 }  // namespace quarnel

@@ -89,7 +89,8 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_
   if (existing != files.end() && (existing->second.attributes & kProtective) != 0) {
     return {kErrorAccessDenied, FileStep::kCreate};
   }
-  for (FileStep step : {FileStep::kCreate, FileStep::kWrite, FileStep::kFlush, FileStep::kReplace}) {
+  for (FileStep step :
+       {FileStep::kCreate, FileStep::kWrite, FileStep::kFlush, FileStep::kReplace}) {
     if (const uint32_t code = TakeFailure(step)) return {code, step};
   }
   const uint32_t attributes =
@@ -125,14 +126,19 @@ std::u16string FakePlatform::GetFullPath(const std::u16string& path) {
 
 std::u16string FakePlatform::GetErrorMessage(uint32_t code) {
   switch (code) {
-    case kErrorFileNotFound: return u"The system cannot find the file specified.\r\n";
-    case kErrorPathNotFound: return u"The system cannot find the path specified.\r\n";
-    case kErrorAccessDenied: return u"Access is denied.\r\n";
+    case kErrorFileNotFound:
+      return u"The system cannot find the file specified.\r\n";
+    case kErrorPathNotFound:
+      return u"The system cannot find the path specified.\r\n";
+    case kErrorAccessDenied:
+      return u"Access is denied.\r\n";
     case kErrorSharingViolation:
       return u"The process cannot access the file because it is being used by another "
              u"process.\r\n";
-    case kErrorDiskFull: return u"There is not enough space on the disk.\r\n";
-    default: return u"Error.\r\n";
+    case kErrorDiskFull:
+      return u"There is not enough space on the disk.\r\n";
+    default:
+      return u"Error.\r\n";
   }
 }
 

@@ -27,8 +27,8 @@ namespace {
 
 constexpr const char* kAttributeName = "user.quarnel.attributes";
 // The attributes kept in the extended attribute: all but ReadOnly (the mode) and the kinds.
-constexpr uint32_t kStoredAttributes = ~(kAttributeReadOnly | kAttributeDirectory |
-                                         kAttributeReparsePoint | 0x80u);
+constexpr uint32_t kStoredAttributes =
+    ~(kAttributeReadOnly | kAttributeDirectory | kAttributeReparsePoint | 0x80u);
 constexpr uint32_t kAttributeNormal = 0x80;
 constexpr uint32_t kErrorWriteProtect = 19;
 constexpr uint32_t kErrorGenFailure = 31;
@@ -79,27 +79,43 @@ bool DirectoryExists(const std::string& path) {
 // missing directory on its way (3).
 uint32_t WindowsError(int error, const std::string& path = {}) {
   switch (error) {
-    case 0: return 0;
-    case ENOENT: return !path.empty() && !DirectoryExists(DirectoryOf(path)) ? kErrorPathNotFound
-                                                                             : kErrorFileNotFound;
-    case ENOTDIR: return kErrorPathNotFound;
+    case 0:
+      return 0;
+    case ENOENT:
+      return !path.empty() && !DirectoryExists(DirectoryOf(path)) ? kErrorPathNotFound
+                                                                  : kErrorFileNotFound;
+    case ENOTDIR:
+      return kErrorPathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return kErrorAccessDenied;
-    case EROFS: return kErrorWriteProtect;
-    case EWOULDBLOCK: return kErrorSharingViolation;
+    case EISDIR:
+      return kErrorAccessDenied;
+    case EROFS:
+      return kErrorWriteProtect;
+    case EWOULDBLOCK:
+      return kErrorSharingViolation;
     case ENOSPC:
-    case EDQUOT: return kErrorDiskFull;
-    case EPIPE: return kErrorBrokenPipe;
-    case EBADF: return kErrorInvalidHandle;
-    case EEXIST: return kErrorAlreadyExists;
-    case EINVAL: return kErrorInvalidParameter;
-    case ENAMETOOLONG: return kErrorFilenameTooLong;
+    case EDQUOT:
+      return kErrorDiskFull;
+    case EPIPE:
+      return kErrorBrokenPipe;
+    case EBADF:
+      return kErrorInvalidHandle;
+    case EEXIST:
+      return kErrorAlreadyExists;
+    case EINVAL:
+      return kErrorInvalidParameter;
+    case ENAMETOOLONG:
+      return kErrorFilenameTooLong;
     case EMFILE:
-    case ENFILE: return kErrorTooManyOpenFiles;
-    case ELOOP: return kErrorCantResolveFilename;
-    case EIO: return kErrorIoDevice;
-    default: return kErrorGenFailure;
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
+    case ELOOP:
+      return kErrorCantResolveFilename;
+    case EIO:
+      return kErrorIoDevice;
+    default:
+      return kErrorGenFailure;
   }
 }
 
@@ -289,24 +305,37 @@ class PosixPlatform final : public Platform {
 
   std::u16string GetErrorMessage(uint32_t code) override {
     switch (code) {
-      case kErrorFileNotFound: return u"The system cannot find the file specified.\r\n";
-      case kErrorPathNotFound: return u"The system cannot find the path specified.\r\n";
-      case kErrorTooManyOpenFiles: return u"The system cannot open the file.\r\n";
-      case kErrorAccessDenied: return u"Access is denied.\r\n";
-      case kErrorInvalidHandle: return u"The handle is invalid.\r\n";
-      case kErrorWriteProtect: return u"The media is write protected.\r\n";
-      case kErrorNotReady: return u"The device is not ready.\r\n";
-      case kErrorGenFailure: return u"A device attached to the system is not functioning.\r\n";
+      case kErrorFileNotFound:
+        return u"The system cannot find the file specified.\r\n";
+      case kErrorPathNotFound:
+        return u"The system cannot find the path specified.\r\n";
+      case kErrorTooManyOpenFiles:
+        return u"The system cannot open the file.\r\n";
+      case kErrorAccessDenied:
+        return u"Access is denied.\r\n";
+      case kErrorInvalidHandle:
+        return u"The handle is invalid.\r\n";
+      case kErrorWriteProtect:
+        return u"The media is write protected.\r\n";
+      case kErrorNotReady:
+        return u"The device is not ready.\r\n";
+      case kErrorGenFailure:
+        return u"A device attached to the system is not functioning.\r\n";
       case kErrorSharingViolation:
         return u"The process cannot access the file because it is being used by another "
                u"process.\r\n";
-      case kErrorInvalidParameter: return u"The parameter is incorrect.\r\n";
-      case kErrorBrokenPipe: return u"The pipe has been ended.\r\n";
-      case kErrorDiskFull: return u"There is not enough space on the disk.\r\n";
+      case kErrorInvalidParameter:
+        return u"The parameter is incorrect.\r\n";
+      case kErrorBrokenPipe:
+        return u"The pipe has been ended.\r\n";
+      case kErrorDiskFull:
+        return u"There is not enough space on the disk.\r\n";
       case kErrorInvalidName:
         return u"The filename, directory name, or volume label syntax is incorrect.\r\n";
-      case kErrorAlreadyExists: return u"Cannot create a file when that file already exists.\r\n";
-      case kErrorFilenameTooLong: return u"The filename or extension is too long.\r\n";
+      case kErrorAlreadyExists:
+        return u"Cannot create a file when that file already exists.\r\n";
+      case kErrorFilenameTooLong:
+        return u"The filename or extension is too long.\r\n";
       case kErrorIoDevice:
         return u"The request could not be performed because of an I/O device error.\r\n";
       case kErrorCantResolveFilename:
