@@ -1,6 +1,8 @@
 // End-to-end: /a and /r, the invalid command line and the error report, run as a user would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ProgramRunner.h"
 
 namespace quarnel::testing {
@@ -89,6 +91,33 @@ TEST(EndToEndArguments, QuotedArgumentsArriveWholeAndEmptyOnesVanish) {
   EXPECT_EQ(0, result.exit_code);
   const std::string hosts = sandbox.Read(sandbox.HostsFile());
   EXPECT_EQ(hosts.size() - 27, hosts.rfind("999.1.1.1 name with blank\r\n"));
+}
+
+}  // namespace
+}  // namespace quarnel::testing
+
+namespace quarnel::testing {
+namespace {
+
+TEST(EndToEndAttributes, ReadOnlyHostsIsEditedAndStaysReadOnly) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(), "1.1.1.1 a\r\n");
+  std::filesystem::permissions(sandbox.HostsFile(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const ProgramResult result = sandbox.Run({"/a", "2.2.2.2", "b"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("1.1.1.1 a\r\n2.2.2.2 b\r\n", sandbox.Read(sandbox.HostsFile()));
+  const auto permissions = std::filesystem::status(sandbox.HostsFile()).permissions();
+  EXPECT_EQ(std::filesystem::perms::none, permissions & std::filesystem::perms::owner_write);
+}
+
+TEST(EndToEndErrors, UnwritableOutputEndsWithANoticeAndExitCodeOne) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(), "1.1.1.1 a\r\n");
+  const ProgramResult result = sandbox.Run({"/r", "a"}, "", "/dev/full");
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ("quarnel: EInOutError: I/O error 112\n", result.error_output);
+  EXPECT_EQ("1.1.1.1 a\r\n", sandbox.Read(sandbox.HostsFile())) << "the edit never started";
 }
 
 }  // namespace

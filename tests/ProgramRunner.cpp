@@ -48,8 +48,8 @@ std::string Sandbox::Read(const std::filesystem::path& path) const {
   return ReadAllFrom(full);
 }
 
-ProgramResult Sandbox::Run(const std::vector<std::string>& arguments,
-                           const std::string& input) const {
+ProgramResult Sandbox::Run(const std::vector<std::string>& arguments, const std::string& input,
+                           const std::string& output_device) const {
   const std::filesystem::path out = root_ / ".stdout", err = root_ / ".stderr",
                               in = root_ / ".stdin";
   std::ofstream(in, std::ios::binary) << input;
@@ -58,7 +58,9 @@ ProgramResult Sandbox::Run(const std::vector<std::string>& arguments,
     ::setenv("WINDIR", root_.c_str(), 1);
     if (::chdir(root_.c_str()) != 0) ::_exit(126);
     const int in_fd = ::open(in.c_str(), O_RDONLY);
-    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out_fd = output_device.empty()
+                           ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                           : ::open(output_device.c_str(), O_WRONLY);
     const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in_fd, 0);
     ::dup2(out_fd, 1);
@@ -74,7 +76,7 @@ ProgramResult Sandbox::Run(const std::vector<std::string>& arguments,
   ::waitpid(child, &status, 0);
   ProgramResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.output = ReadAllFrom(out);
+  if (output_device.empty()) result.output = ReadAllFrom(out);
   result.error_output = ReadAllFrom(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);

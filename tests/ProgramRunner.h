@@ -28,8 +28,10 @@ class Sandbox {
   // The bytes of `path`, or "<missing>" when there is no such file.
   std::string Read(const std::filesystem::path& path) const;
   // Runs the program with `arguments`, WINDIR set to the root, the root as current directory,
-  // and `input` on standard input.
-  ProgramResult Run(const std::vector<std::string>& arguments, const std::string& input = "") const;
+  // and `input` on standard input. Standard output goes to `output_device` instead of being
+  // collected when one is named (such as /dev/full).
+  ProgramResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
+                    const std::string& output_device = "") const;
 
  private:
   std::filesystem::path root_;
