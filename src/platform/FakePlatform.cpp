@@ -140,7 +140,9 @@ uint32_t FakePlatform::GetAttributes(const std::u16string& path, uint32_t* error
   const std::u16string full = GetFullPath(path);
   uint32_t code = 0;
   uint32_t attributes = kInvalidAttributes;
-  if (links.count(full) != 0) {
+  if (const auto failure = attribute_errors.find(full); failure != attribute_errors.end()) {
+    code = failure->second;
+  } else if (links.count(full) != 0) {
     attributes = kAttributeReparsePoint | kAttributeArchive |
                  (DirectoryExists(links[full]) ? kAttributeDirectory : 0);
   } else if (DirectoryExists(full)) {

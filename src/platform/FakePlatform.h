@@ -37,6 +37,8 @@ class FakePlatform final : public Platform {
   std::map<std::u16string, File> files;
   std::set<std::u16string> directories;
   std::map<std::u16string, std::u16string> links;
+  // GetAttributes of these full paths fails with the given Windows error code.
+  std::map<std::u16string, uint32_t> attribute_errors;
   std::u16string command_line = u"quarnel";
   std::map<std::u16string, std::u16string> environment;
   OutputKind output_kind = OutputKind::kFileOrPipe;
