@@ -209,7 +209,7 @@ InputResult FakePlatform::ReadStandardInputLine() {
 
 void FakePlatform::SetConsoleTitle(const std::u16string& title) { console_title = title; }
 
-std::u16string FakePlatform::GetSystemDirectory() { return u"C:\\Windows\\System32"; }
+std::u16string FakePlatform::GetSystemDirectory() { return system_directory; }
 
 void FakePlatform::StartHidden(const std::u16string& command_line) {
   started_commands.push_back(command_line);

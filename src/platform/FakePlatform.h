@@ -48,6 +48,7 @@ class FakePlatform final : public Platform {
   std::string input;          // standard input; reading takes from its front
   uint32_t input_error = 0;
   std::u16string console_title;
+  std::u16string system_directory = u"C:\\Windows\\System32";
   std::vector<uint32_t> sleeps;
   std::vector<std::u16string> created_directories;
   std::vector<std::u16string> started_commands;
