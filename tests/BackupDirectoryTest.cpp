@@ -1,8 +1,7 @@
 // The directory part of a backup path, the directory test and the creation of missing levels.
-#include "maintenance/BackupDirectory.h"
-
 #include <gtest/gtest.h>
 
+#include "maintenance/BackupDirectory.h"
 #include "platform/FakePlatform.h"
 
 namespace quarnel {
@@ -40,10 +39,11 @@ TEST(BackupDirectoryExists, OnlyTheCodesOfAbsenceMeanMissing) {
     bool exists;
   };
   const Case cases[] = {
-      {kErrorFileNotFound, false}, {kErrorPathNotFound, false}, {kErrorNotReady, false},
-      {kErrorBadNetPath, false},   {kErrorBadNetName, false},   {kErrorInvalidName, false},
-      {kErrorBadPathname, false},  {kErrorAccessDenied, true},  {kErrorSharingViolation, true},
-      {1231, true},
+      {kErrorFileNotFound, false},    {kErrorPathNotFound, false},
+      {kErrorNotReady, false},        {kErrorBadNetPath, false},
+      {kErrorBadNetName, false},      {kErrorInvalidName, false},
+      {kErrorBadPathname, false},     {kErrorAccessDenied, true},
+      {kErrorSharingViolation, true}, {1231, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -75,14 +75,14 @@ TEST(CreateBackupDirectory, PausesOnceThenCreatesMissingLevelsOutermostFirst) {
   fake.AddDirectory(u"C:\\Backups");
   CreateBackupDirectory(u"C:\\Backups\\New1\\New2\\New3");
   EXPECT_EQ(std::vector<uint32_t>{500}, fake.sleeps);
-  EXPECT_EQ((Paths{u"C:\\Backups\\New1", u"C:\\Backups\\New1\\New2",
-                   u"C:\\Backups\\New1\\New2\\New3"}),
-            fake.created_directories);
+  EXPECT_EQ(
+      (Paths{u"C:\\Backups\\New1", u"C:\\Backups\\New1\\New2", u"C:\\Backups\\New1\\New2\\New3"}),
+      fake.created_directories);
 }
 
 TEST(CreateBackupDirectory, NeitherPausesNorCreatesWhenNothingIsMissing) {
-  const std::u16string directories[] = {u"", u"C:\\work", u"C:\\", u"C:", u"C:\\link",
-                                        u"C:\\denied"};
+  const std::u16string directories[] = {u"",   u"C:\\work", u"C:\\",
+                                        u"C:", u"C:\\link", u"C:\\denied"};
   for (const std::u16string& directory : directories) {
     SCOPED_TRACE(std::string(directory.begin(), directory.end()));
     FakePlatform fake;

@@ -1,10 +1,9 @@
 // Backup and restore against the fake: what is read, what is written, and what a failure leaves.
-#include "maintenance/BackupRestore.h"
-
 #include <gtest/gtest.h>
 
 #include "hosts/Errors.h"
 #include "hosts/HostsPath.h"
+#include "maintenance/BackupRestore.h"
 #include "platform/FakePlatform.h"
 
 namespace quarnel {
@@ -24,9 +23,10 @@ TEST_F(BackupRestoreTest, BackupWithoutHostsFileCreatesNothingAndDoesNotPause) {
     BackupHosts(u"C:\\New1\\New2\\hosts.bak");
     FAIL() << "no error raised";
   } catch (const EFOpenError& error) {
-    EXPECT_EQ(u"Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The system "
-              u"cannot find the path specified",
-              error.Message());
+    EXPECT_EQ(
+        u"Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The system "
+        u"cannot find the path specified",
+        error.Message());
   }
   EXPECT_TRUE(fake_.sleeps.empty());
   EXPECT_TRUE(fake_.created_directories.empty());

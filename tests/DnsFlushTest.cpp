@@ -1,8 +1,7 @@
 // The DNS flush: ipconfig by its full path, hidden, and the pause after it.
-#include "maintenance/DnsFlush.h"
-
 #include <gtest/gtest.h>
 
+#include "maintenance/DnsFlush.h"
 #include "platform/FakePlatform.h"
 
 namespace quarnel {

@@ -1,10 +1,9 @@
 // The /attr row: the mode lowered, then the whole attribute set replaced or left alone.
-#include "maintenance/HostsAttributeModes.h"
-
 #include <gtest/gtest.h>
 
 #include "cli/CommandTable.h"
 #include "hosts/HostsPath.h"
+#include "maintenance/HostsAttributeModes.h"
 #include "platform/FakePlatform.h"
 
 namespace quarnel {

@@ -1,9 +1,8 @@
 // The usage screen, the help words, and which of them waits for standard input.
-#include "cli/UsageScreen.h"
-
 #include <gtest/gtest.h>
 
 #include "cli/Run.h"
+#include "cli/UsageScreen.h"
 #include "platform/FakePlatform.h"
 
 namespace quarnel {

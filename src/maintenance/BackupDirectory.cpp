@@ -20,8 +20,10 @@ bool MeansAbsent(uint32_t error) {
     case kErrorBadNetPath:
     case kErrorBadNetName:
     case kErrorInvalidName:
-    case kErrorBadPathname: return true;
-    default: return false;
+    case kErrorBadPathname:
+      return true;
+    default:
+      return false;
   }
 }
 
