@@ -8,6 +8,9 @@
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "hosts/SingleEntryEdits.h"
+#include "maintenance/BackupRestore.h"
+#include "maintenance/DnsFlush.h"
+#include "maintenance/HostsAttributeModes.h"
 
 namespace quarnel {
 namespace {
@@ -36,6 +39,23 @@ const std::vector<CommandRow>& CommandTable() {
       {u"/r", 2, AddressChecks::kNone,
        [](const Arguments&) -> std::u16string { return u"Removing entry from HOSTS file..."; },
        AttributeStep::kGuard, [](const Arguments& a) { RemoveEntry(a[2]); }, ClosingLine::kDone},
+      {u"/b", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Creating HOSTS file backup..."; },
+       AttributeStep::kNone, [](const Arguments& a) { BackupHosts(a[2]); }, ClosingLine::kDone},
+      {u"/res", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Restoring HOSTS file..."; },
+       AttributeStep::kArchiveOnly, [](const Arguments& a) { RestoreHosts(a[2]); },
+       ClosingLine::kDone},
+      {u"/res", 1, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Restoring HOSTS file..."; },
+       AttributeStep::kArchiveOnly, [](const Arguments&) { RestoreHosts(u""); },
+       ClosingLine::kDone},
+      {u"/attr", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Changing Attributes for HOSTS file..."; },
+       AttributeStep::kNone, [](const Arguments& a) { SetHostsAttributes(LowerAscii(a[2])); },
+       ClosingLine::kDone},
+      {u"/fdns", 1, AddressChecks::kNone, nullptr, AttributeStep::kNone,
+       [](const Arguments&) { FlushDnsCache(); }, ClosingLine::kNone},
   };
   return rows;
 }

@@ -18,6 +18,10 @@ int Run() {
       ShowUsage();
       return kExitSuccess;
     }
+    if (arguments.size() == 2 && IsHelpRequest(arguments[1])) {
+      ShowHelp();
+      return kExitSuccess;
+    }
     const CommandRow* row = FindCommand(arguments);
     if (row == nullptr) {
       WriteConsoleLine(u"Invalid command line. Run quarnel /? for usage.");

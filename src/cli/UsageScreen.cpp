@@ -1,11 +1,19 @@
 // UsageScreen.cpp: the usage text and the wait for Enter.
 #include "cli/UsageScreen.h"
 
+#include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "hosts/Errors.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
+
+namespace {
+
+// The lines before the two blank lines and the prompt.
+constexpr size_t kHelpLineCount = 26;
+
+}  // namespace
 
 const std::vector<std::u16string_view>& UsageLines() {
   static const std::vector<std::u16string_view> lines = {
@@ -50,6 +58,16 @@ void ShowUsage() {
   if (const InputResult input = platform.ReadStandardInputLine(); input.error != 0) {
     throw EInOutError::FromCode(input.error);
   }
+}
+
+bool IsHelpRequest(std::u16string_view word) {
+  const std::u16string lowered = LowerAscii(word);
+  return lowered == u"/?" || lowered == u"-?" || lowered == u"/h" || lowered == u"-h" ||
+         lowered == u"--help";
+}
+
+void ShowHelp() {
+  for (size_t line = 0; line < kHelpLineCount; ++line) WriteConsoleLine(UsageLines()[line]);
 }
 
 }  // namespace quarnel

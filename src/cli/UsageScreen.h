@@ -13,4 +13,11 @@ const std::vector<std::u16string_view>& UsageLines();
 // Raises EInOutError when a line cannot be written or standard input cannot be read.
 void ShowUsage();
 
+// Whether the command word `word` asks for help: /?, -?, /h, -h or --help, in any letter case.
+bool IsHelpRequest(std::u16string_view word);
+
+// Prints the usage screen without its prompt and without waiting, so scripts can ask for help.
+// Raises EInOutError when a line cannot be written.
+void ShowHelp();
+
 }  // namespace quarnel

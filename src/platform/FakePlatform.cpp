@@ -146,7 +146,9 @@ uint32_t FakePlatform::GetAttributes(const std::u16string& path, uint32_t* error
   const std::u16string full = GetFullPath(path);
   uint32_t code = 0;
   uint32_t attributes = kInvalidAttributes;
-  if (links.count(full) != 0) {
+  if (const auto failure = attribute_errors.find(full); failure != attribute_errors.end()) {
+    code = failure->second;
+  } else if (links.count(full) != 0) {
     attributes = kAttributeReparsePoint | kAttributeArchive |
                  (DirectoryExists(links[full]) ? kAttributeDirectory : 0);
   } else if (DirectoryExists(full)) {
@@ -213,7 +215,7 @@ InputResult FakePlatform::ReadStandardInputLine() {
 
 void FakePlatform::SetConsoleTitle(const std::u16string& title) { console_title = title; }
 
-std::u16string FakePlatform::GetSystemDirectory() { return u"C:\\Windows\\System32"; }
+std::u16string FakePlatform::GetSystemDirectory() { return system_directory; }
 
 void FakePlatform::StartHidden(const std::u16string& command_line) {
   started_commands.push_back(command_line);

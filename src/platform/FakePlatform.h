@@ -37,6 +37,8 @@ class FakePlatform final : public Platform {
   std::map<std::u16string, File> files;
   std::set<std::u16string> directories;
   std::map<std::u16string, std::u16string> links;
+  // GetAttributes of these full paths fails with the given Windows error code.
+  std::map<std::u16string, uint32_t> attribute_errors;
   std::u16string command_line = u"quarnel";
   std::map<std::u16string, std::u16string> environment;
   OutputKind output_kind = OutputKind::kFileOrPipe;
@@ -46,6 +48,7 @@ class FakePlatform final : public Platform {
   std::string input;          // standard input; reading takes from its front
   uint32_t input_error = 0;
   std::u16string console_title;
+  std::u16string system_directory = u"C:\\Windows\\System32";
   std::vector<uint32_t> sleeps;
   std::vector<std::u16string> created_directories;
   std::vector<std::u16string> started_commands;
