@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "hosts/Utf.h"
 #include "platform/FakePlatform.h"
@@ -41,7 +42,8 @@ class SystemSubject : public Subject {
  public:
   SystemSubject() {
     folder_ = std::filesystem::temp_directory_path() /
-              ("quarnel-contract-" + std::to_string(std::rand()));
+              ("quarnel-contract-" + std::to_string(std::random_device{}()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
   ~SystemSubject() override {

@@ -7,6 +7,8 @@
 #include "cli/AttributeGuard.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "hosts/AddressReplacement.h"
+#include "hosts/EntryFileEdits.h"
 #include "hosts/SingleEntryEdits.h"
 #include "maintenance/BackupRestore.h"
 #include "maintenance/DnsFlush.h"
@@ -39,6 +41,14 @@ const std::vector<CommandRow>& CommandTable() {
       {u"/r", 2, AddressChecks::kNone,
        [](const Arguments&) -> std::u16string { return u"Removing entry from HOSTS file..."; },
        AttributeStep::kGuard, [](const Arguments& a) { RemoveEntry(a[2]); }, ClosingLine::kDone},
+      {u"/am", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Adding entries to HOSTS file..."; },
+       AttributeStep::kGuard, [](const Arguments& a) { AddEntriesFromFile(a[2]); },
+       ClosingLine::kDone},
+      {u"/rm", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Removing entries from HOSTS file..."; },
+       AttributeStep::kGuard, [](const Arguments& a) { RemoveEntriesFromFile(a[2]); },
+       ClosingLine::kDone},
       {u"/b", 2, AddressChecks::kNone,
        [](const Arguments&) -> std::u16string { return u"Creating HOSTS file backup..."; },
        AttributeStep::kNone, [](const Arguments& a) { BackupHosts(a[2]); }, ClosingLine::kDone},
@@ -56,6 +66,10 @@ const std::vector<CommandRow>& CommandTable() {
        ClosingLine::kDone},
       {u"/fdns", 1, AddressChecks::kNone, nullptr, AttributeStep::kNone,
        [](const Arguments&) { FlushDnsCache(); }, ClosingLine::kNone},
+      {u"/rip", 3, AddressChecks::kSecondAndThird,
+       [](const Arguments& a) { return u"Replacing IP " + a[2] + u" with " + a[3] + u" ..."; },
+       AttributeStep::kNone, [](const Arguments& a) { ReplaceAddress(a[2], a[3]); },
+       ClosingLine::kDone},
   };
   return rows;
 }

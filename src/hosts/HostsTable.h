@@ -29,8 +29,9 @@ HostsTable LoadHostsTable();
 // what WriteTextLines raises.
 void SaveHostsTable(const HostsTable& table, const Lines& appended = {});
 
-// Marks `row` so that SaveHostsTable leaves it out.
-inline void MarkForRemoval(HostsRow& row) { row.host = kRemovalMark; }
+// Marks `row` so that SaveHostsTable leaves it out. (A string is moved in rather than the view
+// assigned, which GCC 12 at -O3 misreads as an overlapping copy.)
+inline void MarkForRemoval(HostsRow& row) { row.host = std::u16string(kRemovalMark); }
 
 // The line written for an entry: the address, one space and the host name.
 std::u16string EntryLine(std::u16string_view address, std::u16string_view host);
