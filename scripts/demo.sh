@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the program and shows its main job on a sandbox: build/sandbox stands for the Windows
+# folder (WINDIR), so the real HOSTS file is never touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh
+sandbox="$PWD/build/sandbox"
+rm -rf "$sandbox"
+mkdir -p "$sandbox/System32/drivers/etc"
+run() { echo "\$ quarnel $*"; WINDIR="$sandbox" build/quarnel "$@"; }
+run /a 0.0.0.0 ads.example
+run /a 0.0.0.0 tracker.example
+run /r tracker.example
+echo "--- $sandbox/System32/drivers/etc/hosts"
+cat "$sandbox/System32/drivers/etc/hosts"

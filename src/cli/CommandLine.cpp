@@ -1,0 +1,58 @@
+// CommandLine.cpp: the command-line splitting rules and LowerAscii.
+#include "cli/CommandLine.h"
+
+namespace quarnel {
+namespace {
+
+constexpr char16_t kQuote = u'"';
+
+// The code unit at `pos`, or 0 at the end: the command line ends like a C string.
+char16_t At(std::u16string_view text, size_t pos) { return pos < text.size() ? text[pos] : 0; }
+
+bool IsBlank(char16_t unit) { return unit >= 1 && unit <= 32; }
+
+}  // namespace
+
+NextArgumentResult NextArgument(std::u16string_view command_line, size_t position) {
+  size_t pos = position;
+  for (;;) {
+    while (IsBlank(At(command_line, pos))) ++pos;
+    if (At(command_line, pos) != kQuote || At(command_line, pos + 1) != kQuote) break;
+    pos += 2;
+  }
+  NextArgumentResult result;
+  while (At(command_line, pos) > 32) {
+    if (command_line[pos] != kQuote) {
+      result.argument.push_back(command_line[pos++]);
+      continue;
+    }
+    ++pos;
+    while (At(command_line, pos) != 0 && command_line[pos] != kQuote) {
+      result.argument.push_back(command_line[pos++]);
+    }
+    if (At(command_line, pos) == kQuote) ++pos;
+  }
+  result.position = pos;
+  return result;
+}
+
+std::vector<std::u16string> SplitCommandLine(std::u16string_view command_line) {
+  NextArgumentResult next = NextArgument(command_line, 0);
+  std::vector<std::u16string> arguments{next.argument};
+  for (;;) {
+    next = NextArgument(command_line, next.position);
+    if (next.argument.empty()) break;
+    arguments.push_back(std::move(next.argument));
+  }
+  return arguments;
+}
+
+std::u16string LowerAscii(std::u16string_view text) {
+  std::u16string lowered(text);
+  for (char16_t& unit : lowered) {
+    if (unit >= u'A' && unit <= u'Z') unit += 0x20;
+  }
+  return lowered;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,26 @@
+// CommandLine.h: splitting the command line into arguments, and ASCII lowering.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+struct NextArgumentResult {
+  std::u16string argument;
+  size_t position = 0;  // where the next call starts
+};
+
+// The argument that starts at or after `position` in `command_line`. Blanks (code units 1 to 32)
+// separate arguments; a double quote opens a stretch that runs to the next one and may hold
+// blanks; a pair of double quotes at the start of an argument is skipped with the blanks.
+NextArgumentResult NextArgument(std::u16string_view command_line, size_t position);
+
+// Argument 0 (the program name) and every argument after it, up to the first empty one.
+std::vector<std::u16string> SplitCommandLine(std::u16string_view command_line);
+
+// `text` with A to Z lowered; every other code unit unchanged.
+std::u16string LowerAscii(std::u16string_view text);
+
+}  // namespace quarnel

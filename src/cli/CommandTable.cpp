@@ -1,0 +1,100 @@
+// CommandTable.cpp: the command table and the dispatch.
+#include "cli/CommandTable.h"
+
+#include <optional>
+
+#include "cli/AddressCheck.h"
+#include "cli/AttributeGuard.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "hosts/AddressReplacement.h"
+#include "hosts/EntryFileEdits.h"
+#include "hosts/SingleEntryEdits.h"
+#include "maintenance/BackupRestore.h"
+#include "maintenance/DnsFlush.h"
+#include "maintenance/HostsAttributeModes.h"
+
+namespace quarnel {
+namespace {
+
+size_t ArgumentCount(const Arguments& arguments) { return arguments.size() - 1; }
+
+bool AddressesPass(const CommandRow& row, const Arguments& arguments) {
+  switch (row.address_checks) {
+    case AddressChecks::kNone:
+      return true;
+    case AddressChecks::kSecond:
+      return IsAddress(arguments[2]);
+    case AddressChecks::kSecondAndThird:
+      return IsAddress(arguments[2]) && IsAddress(arguments[3]);
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::vector<CommandRow>& CommandTable() {
+  static const std::vector<CommandRow> rows = {
+      {u"/a", 3, AddressChecks::kSecond,
+       [](const Arguments&) -> std::u16string { return u"Adding entry to HOSTS file..."; },
+       AttributeStep::kGuard, [](const Arguments& a) { AddEntry(a[2], a[3]); }, ClosingLine::kDone},
+      {u"/r", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Removing entry from HOSTS file..."; },
+       AttributeStep::kGuard, [](const Arguments& a) { RemoveEntry(a[2]); }, ClosingLine::kDone},
+      {u"/am", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Adding entries to HOSTS file..."; },
+       AttributeStep::kGuard, [](const Arguments& a) { AddEntriesFromFile(a[2]); },
+       ClosingLine::kDone},
+      {u"/rm", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Removing entries from HOSTS file..."; },
+       AttributeStep::kGuard, [](const Arguments& a) { RemoveEntriesFromFile(a[2]); },
+       ClosingLine::kDone},
+      {u"/b", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Creating HOSTS file backup..."; },
+       AttributeStep::kNone, [](const Arguments& a) { BackupHosts(a[2]); }, ClosingLine::kDone},
+      {u"/res", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Restoring HOSTS file..."; },
+       AttributeStep::kArchiveOnly, [](const Arguments& a) { RestoreHosts(a[2]); },
+       ClosingLine::kDone},
+      {u"/res", 1, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Restoring HOSTS file..."; },
+       AttributeStep::kArchiveOnly, [](const Arguments&) { RestoreHosts(u""); },
+       ClosingLine::kDone},
+      {u"/attr", 2, AddressChecks::kNone,
+       [](const Arguments&) -> std::u16string { return u"Changing Attributes for HOSTS file..."; },
+       AttributeStep::kNone, [](const Arguments& a) { SetHostsAttributes(LowerAscii(a[2])); },
+       ClosingLine::kDone},
+      {u"/fdns", 1, AddressChecks::kNone, nullptr, AttributeStep::kNone,
+       [](const Arguments&) { FlushDnsCache(); }, ClosingLine::kNone},
+      {u"/rip", 3, AddressChecks::kSecondAndThird,
+       [](const Arguments& a) { return u"Replacing IP " + a[2] + u" with " + a[3] + u" ..."; },
+       AttributeStep::kNone, [](const Arguments& a) { ReplaceAddress(a[2], a[3]); },
+       ClosingLine::kDone},
+  };
+  return rows;
+}
+
+const CommandRow* FindCommand(const Arguments& arguments) {
+  if (ArgumentCount(arguments) == 0) return nullptr;
+  const std::u16string word = LowerAscii(arguments[1]);
+  for (const CommandRow& row : CommandTable()) {
+    if (row.word == word && row.argument_count == ArgumentCount(arguments) &&
+        AddressesPass(row, arguments)) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+void RunCommand(const CommandRow& row, const Arguments& arguments) {
+  if (row.progress_line != nullptr) WriteConsoleLine(row.progress_line(arguments));
+  {
+    std::optional<AttributeGuard> guard;
+    if (row.attribute_step == AttributeStep::kGuard) guard.emplace();
+    if (row.attribute_step == AttributeStep::kArchiveOnly) SetHostsArchiveOnly();
+    row.operation(arguments);
+  }
+  if (row.closing_line == ClosingLine::kDone) WriteConsoleLine(u"Done.");
+}
+
+}  // namespace quarnel

@@ -1,0 +1,38 @@
+// CommandTable.h: the commands, one row each, and the dispatch that runs the matching row.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// Argument 0 (the program name), the command word, and the command's operands.
+using Arguments = std::vector<std::u16string>;
+
+enum class AddressChecks { kNone, kSecond, kSecondAndThird };
+enum class AttributeStep { kNone, kGuard, kArchiveOnly };
+enum class ClosingLine { kNone, kDone };
+
+struct CommandRow {
+  std::u16string_view word;  // lower case, compared with the lowered command word
+  size_t argument_count;     // exact, the command word included
+  AddressChecks address_checks;
+  std::u16string (*progress_line)(const Arguments&);  // nullptr: none
+  AttributeStep attribute_step;
+  void (*operation)(const Arguments&);
+  ClosingLine closing_line;
+};
+
+// Every command, in the order in which rows are tried.
+const std::vector<CommandRow>& CommandTable();
+
+// The row that `arguments` run: the lowered word, the exact count and the address checks all
+// match. Nullptr when none does.
+const CommandRow* FindCommand(const Arguments& arguments);
+
+// Runs `row`: its progress line, attribute step, operation and closing line. Raises what the
+// operation or a console line raises.
+void RunCommand(const CommandRow& row, const Arguments& arguments);
+
+}  // namespace quarnel

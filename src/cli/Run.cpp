@@ -1,0 +1,38 @@
+// Run.cpp: the run, its single error handler and its exit code.
+#include "cli/Run.h"
+
+#include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
+#include "cli/Console.h"
+#include "cli/UsageScreen.h"
+#include "hosts/HostsPath.h"
+#include "platform/Platform.h"
+
+namespace quarnel {
+
+int Run() {
+  try {
+    SetHostsPathFromEnvironment();
+    const Arguments arguments = SplitCommandLine(CurrentPlatform().GetCommandLine());
+    if (arguments.size() == 1) {
+      ShowUsage();
+      return kExitSuccess;
+    }
+    if (arguments.size() == 2 && IsHelpRequest(arguments[1])) {
+      ShowHelp();
+      return kExitSuccess;
+    }
+    const CommandRow* row = FindCommand(arguments);
+    if (row == nullptr) {
+      WriteConsoleLine(u"Invalid command line. Run quarnel /? for usage.");
+      return kExitInvalidCommandLine;
+    }
+    RunCommand(*row, arguments);
+    return kExitSuccess;
+  } catch (const Exception& error) {
+    ReportError(error);
+    return kExitError;
+  }
+}
+
+}  // namespace quarnel

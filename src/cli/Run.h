@@ -1,0 +1,16 @@
+// Run.h: one run of the program, from the command line to the exit code.
+#pragma once
+
+namespace quarnel {
+
+// Exit codes that calling scripts can tell apart.
+constexpr int kExitSuccess = 0;
+constexpr int kExitError = 1;
+constexpr int kExitInvalidCommandLine = 2;
+
+// Sets HostsPath, splits the command line and runs the usage screen or the matching command.
+// Every error is reported as one line and gives kExitError; an error that cannot even be
+// reported escapes.
+int Run();
+
+}  // namespace quarnel

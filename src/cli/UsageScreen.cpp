@@ -1,0 +1,73 @@
+// UsageScreen.cpp: the usage text and the wait for Enter.
+#include "cli/UsageScreen.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "hosts/Errors.h"
+#include "platform/Platform.h"
+
+namespace quarnel {
+
+namespace {
+
+// The lines before the two blank lines and the prompt.
+constexpr size_t kHelpLineCount = 26;
+
+}  // namespace
+
+const std::vector<std::u16string_view>& UsageLines() {
+  static const std::vector<std::u16string_view> lines = {
+      u"Command line utility for editing Windows HOSTS file.",
+      u"",
+      u"Usage :",
+      u"",
+      u"  /a     : Add single entry.",
+      u"  /r     : Remove single entry.",
+      u"  /am    : Add multiple entries, reading from text file.",
+      u"  /rm    : Remove multiple entries, reading from text file.",
+      u"  /b     : Create backup of HOSTS file.",
+      u"  /fdns  : Flush Windows DNS Cache.",
+      u"  /rip   : Replace IPs in HOSTS file.",
+      u"  /res   : Restore HOSTS file to Windows default, or to a previous backup.",
+      u"  /attr  : Set attributes for HOSTS file, ReadOnly(/attr r), Archive(/attr a), "
+      u"Both(/attr ra).",
+      u"",
+      u"Samples :",
+      u"",
+      u"  quarnel /a 0.0.0.0 ads.example.com",
+      u"  quarnel /r ads.example.com",
+      u"  quarnel /am \"D:\\HOSTS Entries\\example.txt\"",
+      u"  quarnel /rm \"D:\\HOSTS Entries\\example.txt\"",
+      u"  quarnel /b \"D:\\HOSTS.BKP\"",
+      u"  quarnel /fdns",
+      u"  quarnel /rip 0.0.0.0 127.0.0.1",
+      u"  quarnel /res",
+      u"  quarnel /res \"D:\\HOSTS.BKP\"",
+      u"  quarnel /attr r",
+      u"",
+      u"",
+      u"Press any key to continue . . .",
+  };
+  return lines;
+}
+
+void ShowUsage() {
+  Platform& platform = CurrentPlatform();
+  platform.SetConsoleTitle(u"quarnel 2.2");
+  for (std::u16string_view line : UsageLines()) WriteConsoleLine(line);
+  if (const InputResult input = platform.ReadStandardInputLine(); input.error != 0) {
+    throw EInOutError::FromCode(input.error);
+  }
+}
+
+bool IsHelpRequest(std::u16string_view word) {
+  const std::u16string lowered = LowerAscii(word);
+  return lowered == u"/?" || lowered == u"-?" || lowered == u"/h" || lowered == u"-h" ||
+         lowered == u"--help";
+}
+
+void ShowHelp() {
+  for (size_t line = 0; line < kHelpLineCount; ++line) WriteConsoleLine(UsageLines()[line]);
+}
+
+}  // namespace quarnel

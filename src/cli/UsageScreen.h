@@ -1,0 +1,23 @@
+// UsageScreen.h: the screen of a run without arguments.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// The 29 lines of the usage screen, the prompt last.
+const std::vector<std::u16string_view>& UsageLines();
+
+// Sets the console title, prints the usage screen and waits for one line of standard input.
+// Raises EInOutError when a line cannot be written or standard input cannot be read.
+void ShowUsage();
+
+// Whether the command word `word` asks for help: /?, -?, /h, -h or --help, in any letter case.
+bool IsHelpRequest(std::u16string_view word);
+
+// Prints the usage screen without its prompt and without waiting, so scripts can ask for help.
+// Raises EInOutError when a line cannot be written.
+void ShowHelp();
+
+}  // namespace quarnel

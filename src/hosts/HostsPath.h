@@ -1,0 +1,18 @@
+// HostsPath.h: the full path of the HOSTS file, set once at the start of a run.
+#pragma once
+
+#include <string>
+
+namespace quarnel {
+
+// The HOSTS file's path that every operation reads.
+const std::u16string& HostsPath();
+
+// Sets HostsPath to the value of WINDIR followed by "\System32\drivers\etc\hosts". A missing or
+// empty WINDIR gives the path on the root of the current drive.
+void SetHostsPathFromEnvironment();
+
+// Sets HostsPath to `path` (tests).
+void SetHostsPath(std::u16string path);
+
+}  // namespace quarnel

@@ -1,0 +1,68 @@
+// Pattern.cpp: the PCRE2 wrapper: compile once, JIT where available, match and split.
+#include "hosts/Pattern.h"
+
+#include <pcre2.h>
+
+#include <cassert>
+#include <cstdlib>
+
+namespace quarnel {
+
+struct Pattern::Compiled {
+  pcre2_code* code = nullptr;
+  pcre2_match_data* match_data = nullptr;
+};
+
+Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compiled>()) {
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  pcre2_set_newline(context, PCRE2_NEWLINE_ANY);
+  int error_code = 0;
+  PCRE2_SIZE error_offset = 0;
+  compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
+                                  PCRE2_UTF, &error_code, &error_offset, context);
+  pcre2_compile_context_free(context);
+  assert(compiled_->code != nullptr && "the program's own patterns always compile");
+  if (compiled_->code == nullptr) std::abort();
+  // The JIT is an optimisation only: where it is missing, the interpreter matches alike.
+  pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
+  compiled_->match_data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
+}
+
+Pattern::~Pattern() {
+  pcre2_match_data_free(compiled_->match_data);
+  pcre2_code_free(compiled_->code);
+}
+
+std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subject,
+                                                       size_t offset) const {
+  // The subject is checked for valid UTF-16: a line with an unpaired surrogate then counts as
+  // not matching rather than sending the engine into undefined territory.
+  const int result =
+      pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                  offset, PCRE2_NOTEMPTY, compiled_->match_data, nullptr);
+  if (result < 0) return std::nullopt;
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->match_data);
+  return std::make_pair(static_cast<size_t>(ovector[0]), static_cast<size_t>(ovector[1]));
+}
+
+std::optional<std::u16string_view> Pattern::Match(std::u16string_view subject) const {
+  const auto found = Find(subject, 0);
+  if (!found) return std::nullopt;
+  return subject.substr(found->first, found->second - found->first);
+}
+
+std::vector<std::u16string_view> Pattern::Split(std::u16string_view subject) const {
+  std::vector<std::u16string_view> pieces;
+  if (subject.empty()) return pieces;
+  size_t piece_start = 0;
+  while (piece_start <= subject.size()) {
+    const auto found = Find(subject, piece_start);
+    if (!found) break;
+    pieces.push_back(subject.substr(piece_start, found->first - piece_start));
+    piece_start = found->second;
+  }
+  pieces.push_back(subject.substr(piece_start));
+  return pieces;
+}
+
+}  // namespace quarnel

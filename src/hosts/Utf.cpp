@@ -1,0 +1,139 @@
+// Utf.cpp: UTF-8 encoding and strict decoding, in one pass each.
+#include "hosts/Utf.h"
+
+#include <cstdint>
+
+namespace quarnel {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendCodePoint(char32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out.push_back(static_cast<char>(code_point));
+  } else if (code_point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else if (code_point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  }
+}
+
+void AppendUtf16(char32_t code_point, std::u16string& out) {
+  if (code_point < 0x10000) {
+    out.push_back(static_cast<char16_t>(code_point));
+  } else {
+    code_point -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+  }
+}
+
+// Decodes the well-formed sequence at `bytes[pos]` (Unicode Table 3-7) and moves `pos` past it;
+// returns false, leaving `pos` on the offending lead byte, when the sequence is ill-formed.
+bool DecodeOne(std::string_view bytes, size_t& pos, char32_t& code_point) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  const uint8_t lead = byte(pos);
+  if (lead < 0x80) {
+    code_point = lead;
+    ++pos;
+    return true;
+  }
+  size_t length = 0;
+  uint8_t second_low = 0x80, second_high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0F;
+    if (lead == 0xE0) second_low = 0xA0;   // overlong
+    if (lead == 0xED) second_high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07;
+    if (lead == 0xF0) second_low = 0x90;   // overlong
+    if (lead == 0xF4) second_high = 0x8F;  // above U+10FFFF
+  } else {
+    return false;
+  }
+  if (pos + length > bytes.size()) return false;
+  for (size_t i = 1; i < length; ++i) {
+    const uint8_t next = byte(pos + i);
+    const uint8_t low = i == 1 ? second_low : 0x80;
+    const uint8_t high = i == 1 ? second_high : 0xBF;
+    if (next < low || next > high) return false;
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  pos += length;
+  return true;
+}
+
+}  // namespace
+
+void AppendUtf8(std::u16string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 0x80) {
+      out.push_back(static_cast<char>(unit));
+    } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      AppendCodePoint(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00), out);
+      ++i;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      AppendCodePoint(kReplacement, out);
+    } else {
+      AppendCodePoint(unit, out);
+    }
+  }
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendUtf8(text, out);
+  return out;
+}
+
+bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out) {
+  out.reserve(out.size() + bytes.size());
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    // Runs of ASCII, the bulk of any HOSTS file, skip the sequence decoder.
+    while (pos < bytes.size() && static_cast<uint8_t>(bytes[pos]) < 0x80) {
+      out.push_back(static_cast<char16_t>(bytes[pos++]));
+    }
+    if (pos == bytes.size()) break;
+    char32_t code_point = 0;
+    if (!DecodeOne(bytes, pos, code_point)) return false;
+    AppendUtf16(code_point, out);
+  }
+  return true;
+}
+
+std::u16string FromUtf8Lenient(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    char32_t code_point = 0;
+    if (DecodeOne(bytes, pos, code_point)) {
+      AppendUtf16(code_point, out);
+    } else {
+      out.push_back(static_cast<char16_t>(kReplacement));
+      ++pos;
+    }
+  }
+  return out;
+}
+
+}  // namespace quarnel

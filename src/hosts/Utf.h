@@ -1,0 +1,24 @@
+// Utf.h: conversions between UTF-8 bytes and UTF-16 text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quarnel {
+
+// Appends `text` to `out` as UTF-8; an unpaired surrogate becomes U+FFFD.
+void AppendUtf8(std::u16string_view text, std::string& out);
+
+// `text` as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string ToUtf8(std::u16string_view text);
+
+// Decodes well-formed UTF-8 `bytes` and appends the text to `out`. Returns false, with `out` in an
+// unspecified state, at the first ill-formed sequence (stray or missing continuation byte,
+// overlong form, encoded surrogate, value above U+10FFFF).
+bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out);
+
+// Decodes `bytes` as UTF-8, each ill-formed sequence becoming U+FFFD: for text from outside
+// (arguments, environment) that must never stop the run.
+std::u16string FromUtf8Lenient(std::string_view bytes);
+
+}  // namespace quarnel

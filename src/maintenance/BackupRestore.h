@@ -1,0 +1,20 @@
+// BackupRestore.h: copying the HOSTS file to a backup file and back.
+#pragma once
+
+#include <string>
+
+namespace quarnel {
+
+// Writes the lines of the HOSTS file to the file at `path`, creating the missing directories of
+// its directory part first (after a pause of 500 ms; failures there are left to show as the
+// write's error). Raises EFOpenError or EEncodingError when the HOSTS file cannot be read, and
+// EFCreateError when the backup file cannot be created; the read comes first, so a failed read
+// creates nothing.
+void BackupHosts(const std::u16string& path);
+
+// Writes the lines of the file at `path` to the HOSTS file, or the default HOSTS text when `path`
+// is empty. Raises EFOpenError or EEncodingError for the source, EFCreateError for the HOSTS file;
+// no directory is created for it.
+void RestoreHosts(const std::u16string& path);
+
+}  // namespace quarnel

@@ -1,0 +1,224 @@
+// FakePlatform.cpp: the in-memory Windows.
+#include "platform/FakePlatform.h"
+
+#include "hosts/Utf.h"
+
+namespace quarnel {
+namespace {
+
+constexpr uint32_t kProtective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
+
+std::u16string ParentOf(const std::u16string& full_path) {
+  const size_t slash = full_path.find_last_of(u'\\');
+  return slash == std::u16string::npos ? std::u16string() : full_path.substr(0, slash);
+}
+
+bool IsDriveRoot(const std::u16string& path) { return path.size() == 2 && path[1] == u':'; }
+
+}  // namespace
+
+FakePlatform::FakePlatform() { directories.insert(u"C:\\work"); }
+
+void FakePlatform::AddFile(const std::u16string& path, std::string bytes, uint32_t attributes) {
+  const std::u16string full = GetFullPath(path);
+  AddDirectory(ParentOf(full));
+  files[full] = File{std::move(bytes), attributes};
+}
+
+void FakePlatform::AddDirectory(const std::u16string& path) {
+  for (std::u16string full = GetFullPath(path); !full.empty() && !IsDriveRoot(full);
+       full = ParentOf(full)) {
+    directories.insert(full);
+  }
+}
+
+void FakePlatform::AddLink(const std::u16string& path, const std::u16string& target) {
+  links[GetFullPath(path)] = GetFullPath(target);
+}
+
+const FakePlatform::File* FakePlatform::FindFile(const std::u16string& path) const {
+  const auto found = files.find(const_cast<FakePlatform*>(this)->GetFullPath(path));
+  return found == files.end() ? nullptr : &found->second;
+}
+
+void FakePlatform::FailNext(FileStep step, uint32_t code) { failures_[step] = code; }
+
+uint32_t FakePlatform::TakeFailure(FileStep step) {
+  const auto found = failures_.find(step);
+  if (found == failures_.end()) return 0;
+  const uint32_t code = found->second;
+  failures_.erase(found);
+  return code;
+}
+
+bool FakePlatform::DirectoryExists(const std::u16string& full_path) const {
+  return IsDriveRoot(full_path) || directories.count(full_path) != 0;
+}
+
+std::u16string FakePlatform::GetCommandLine() { return command_line; }
+
+std::optional<std::u16string> FakePlatform::GetEnvironmentVariable(const std::u16string& name) {
+  const auto found = environment.find(name);
+  if (found == environment.end()) return std::nullopt;
+  return found->second;
+}
+
+void FakePlatform::Sleep(uint32_t milliseconds) { sleeps.push_back(milliseconds); }
+
+FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& bytes) {
+  std::u16string full = GetFullPath(path);
+  if (const auto link = links.find(full); link != links.end()) full = link->second;
+  if (const uint32_t code = TakeFailure(FileStep::kOpen)) return {code, FileStep::kOpen};
+  if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kOpen};
+  const auto found = files.find(full);
+  if (found == files.end()) {
+    return {DirectoryExists(ParentOf(full)) ? kErrorFileNotFound : kErrorPathNotFound,
+            FileStep::kOpen};
+  }
+  if (const uint32_t code = TakeFailure(FileStep::kRead)) return {code, FileStep::kRead};
+  bytes = found->second.bytes;
+  return {};
+}
+
+FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+  std::u16string full = GetFullPath(path);
+  if (const auto link = links.find(full); link != links.end()) full = link->second;
+  const auto existing = files.find(full);
+  if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kCreate};
+  if (!DirectoryExists(ParentOf(full))) return {kErrorPathNotFound, FileStep::kCreate};
+  if (existing != files.end() && (existing->second.attributes & kProtective) != 0) {
+    return {kErrorAccessDenied, FileStep::kCreate};
+  }
+  for (FileStep step :
+       {FileStep::kCreate, FileStep::kWrite, FileStep::kFlush, FileStep::kReplace}) {
+    if (const uint32_t code = TakeFailure(step)) return {code, step};
+  }
+  const uint32_t attributes =
+      existing != files.end() ? existing->second.attributes : kAttributeArchive;
+  files[full] = File{std::string(bytes), attributes};
+  return {};
+}
+
+std::u16string FakePlatform::GetFullPath(const std::u16string& path) {
+  std::u16string native = path;
+  for (char16_t& unit : native) {
+    if (unit == u'/') unit = u'\\';
+  }
+  const bool absolute = native.size() >= 2 && native[1] == u':';
+  if (!absolute) native = u"C:\\work\\" + native;
+  std::vector<std::u16string> parts;
+  size_t start = 0;
+  while (start <= native.size()) {
+    size_t end = native.find(u'\\', start);
+    if (end == std::u16string::npos) end = native.size();
+    const std::u16string part = native.substr(start, end - start);
+    if (part == u"..") {
+      if (parts.size() > 1) parts.pop_back();
+    } else if (!part.empty() && part != u".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::u16string full;
+  for (const std::u16string& part : parts) full += (full.empty() ? u"" : u"\\") + part;
+  return full;
+}
+
+std::u16string FakePlatform::GetErrorMessage(uint32_t code) {
+  switch (code) {
+    case kErrorFileNotFound:
+      return u"The system cannot find the file specified.\r\n";
+    case kErrorPathNotFound:
+      return u"The system cannot find the path specified.\r\n";
+    case kErrorAccessDenied:
+      return u"Access is denied.\r\n";
+    case kErrorSharingViolation:
+      return u"The process cannot access the file because it is being used by another "
+             u"process.\r\n";
+    case kErrorDiskFull:
+      return u"There is not enough space on the disk.\r\n";
+    default:
+      return u"Error.\r\n";
+  }
+}
+
+uint32_t FakePlatform::GetAttributes(const std::u16string& path, uint32_t* error) {
+  const std::u16string full = GetFullPath(path);
+  uint32_t code = 0;
+  uint32_t attributes = kInvalidAttributes;
+  if (const auto failure = attribute_errors.find(full); failure != attribute_errors.end()) {
+    code = failure->second;
+  } else if (links.count(full) != 0) {
+    attributes = kAttributeReparsePoint | kAttributeArchive |
+                 (DirectoryExists(links[full]) ? kAttributeDirectory : 0);
+  } else if (DirectoryExists(full)) {
+    attributes = kAttributeDirectory;
+  } else if (const auto found = files.find(full); found != files.end()) {
+    attributes = found->second.attributes;
+  } else {
+    code = DirectoryExists(ParentOf(full)) ? kErrorFileNotFound : kErrorPathNotFound;
+  }
+  if (error != nullptr) *error = code;
+  return attributes;
+}
+
+bool FakePlatform::SetAttributes(const std::u16string& path, uint32_t attributes) {
+  const auto found = files.find(GetFullPath(path));
+  if (found == files.end()) return false;
+  found->second.attributes = attributes;
+  return true;
+}
+
+std::optional<std::u16string> FakePlatform::GetLinkTarget(const std::u16string& path) {
+  const auto found = links.find(GetFullPath(path));
+  if (found == links.end()) return std::nullopt;
+  if (files.count(found->second) == 0 && !DirectoryExists(found->second)) return std::nullopt;
+  return found->second;
+}
+
+bool FakePlatform::CanOpenDirectory(const std::u16string& path) {
+  std::u16string full = GetFullPath(path);
+  if (const auto link = links.find(full); link != links.end()) full = link->second;
+  return DirectoryExists(full);
+}
+
+bool FakePlatform::CreateDirectory(const std::u16string& path) {
+  const std::u16string full = GetFullPath(path);
+  if (DirectoryExists(full) || files.count(full) != 0 || !DirectoryExists(ParentOf(full))) {
+    return false;
+  }
+  directories.insert(full);
+  created_directories.push_back(full);
+  return true;
+}
+
+OutputKind FakePlatform::GetOutputKind() { return output_kind; }
+
+std::string FakePlatform::EncodeForOutput(OutputKind, std::u16string_view text) {
+  return ToUtf8(text);
+}
+
+uint32_t FakePlatform::WriteStandardOutput(std::string_view bytes) {
+  if (output_error != 0) return output_error;
+  output.append(bytes);
+  return 0;
+}
+
+void FakePlatform::WriteStandardError(std::string_view bytes) { error_output.append(bytes); }
+
+InputResult FakePlatform::ReadStandardInputLine() {
+  if (input_error != 0) return {input_error};
+  size_t end = input.find_first_of("\n\x1A");
+  input.erase(0, end == std::string::npos ? input.size() : end + 1);
+  return {};
+}
+
+void FakePlatform::SetConsoleTitle(const std::u16string& title) { console_title = title; }
+
+std::u16string FakePlatform::GetSystemDirectory() { return system_directory; }
+
+void FakePlatform::StartHidden(const std::u16string& command_line) {
+  started_commands.push_back(command_line);
+}
+
+}  // namespace quarnel

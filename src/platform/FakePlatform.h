@@ -1,0 +1,84 @@
+// FakePlatform.h: an in-memory Windows for tests, with failures on demand.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace quarnel {
+
+// Files, directories and symbolic links live in maps keyed by full Windows paths ("C:\dir\name";
+// the drive root "C:" always exists; the current directory is C:\work). It records the calls
+// with visible effects and can be told to fail the next file step with a Windows error code.
+class FakePlatform final : public Platform {
+ public:
+  struct File {
+    std::string bytes;
+    uint32_t attributes = kAttributeArchive;
+  };
+
+  FakePlatform();
+
+  // Puts a file at `path`, creating its directories.
+  void AddFile(const std::u16string& path, std::string bytes,
+               uint32_t attributes = kAttributeArchive);
+  // Puts a directory at `path`, with its parents.
+  void AddDirectory(const std::u16string& path);
+  // Makes `path` a symbolic link to `target`.
+  void AddLink(const std::u16string& path, const std::u16string& target);
+  // The file at `path`, or nullptr.
+  const File* FindFile(const std::u16string& path) const;
+  // Makes the next file operation that reaches `step` fail with `code`.
+  void FailNext(FileStep step, uint32_t code);
+
+  std::map<std::u16string, File> files;
+  std::set<std::u16string> directories;
+  std::map<std::u16string, std::u16string> links;
+  // GetAttributes of these full paths fails with the given Windows error code.
+  std::map<std::u16string, uint32_t> attribute_errors;
+  std::u16string command_line = u"quarnel";
+  std::map<std::u16string, std::u16string> environment;
+  OutputKind output_kind = OutputKind::kFileOrPipe;
+  uint32_t output_error = 0;  // every write to standard output fails with it, when not 0
+  std::string output;         // what reached standard output
+  std::string error_output;   // what reached the standard error stream
+  std::string input;          // standard input; reading takes from its front
+  uint32_t input_error = 0;
+  std::u16string console_title;
+  std::u16string system_directory = u"C:\\Windows\\System32";
+  std::vector<uint32_t> sleeps;
+  std::vector<std::u16string> created_directories;
+  std::vector<std::u16string> started_commands;
+
+  std::u16string GetCommandLine() override;
+  std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override;
+  void Sleep(uint32_t milliseconds) override;
+  FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override;
+  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes) override;
+  std::u16string GetFullPath(const std::u16string& path) override;
+  std::u16string GetErrorMessage(uint32_t code) override;
+  uint32_t GetAttributes(const std::u16string& path, uint32_t* error = nullptr) override;
+  bool SetAttributes(const std::u16string& path, uint32_t attributes) override;
+  std::optional<std::u16string> GetLinkTarget(const std::u16string& path) override;
+  bool CanOpenDirectory(const std::u16string& path) override;
+  bool CreateDirectory(const std::u16string& path) override;
+  OutputKind GetOutputKind() override;
+  std::string EncodeForOutput(OutputKind kind, std::u16string_view text) override;
+  uint32_t WriteStandardOutput(std::string_view bytes) override;
+  void WriteStandardError(std::string_view bytes) override;
+  InputResult ReadStandardInputLine() override;
+  void SetConsoleTitle(const std::u16string& title) override;
+  std::u16string GetSystemDirectory() override;
+  void StartHidden(const std::u16string& command_line) override;
+
+ private:
+  bool DirectoryExists(const std::u16string& full_path) const;
+  // The failure planned for `step`, consumed; 0 when none.
+  uint32_t TakeFailure(FileStep step);
+  std::map<FileStep, uint32_t> failures_;
+};
+
+}  // namespace quarnel

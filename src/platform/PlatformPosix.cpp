@@ -1,0 +1,444 @@
+// PlatformPosix.cpp: the Windows services emulated on POSIX, for development and tests.
+//
+// Paths take slashes for backslashes. Errors are reported with Windows codes and Windows' own
+// words. ReadOnly is the owner's write bit; Hidden, System and Archive live in an extended
+// attribute, and a file without it carries Archive alone, as a new Windows file does.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/Utf.h"
+#include "platform/Platform.h"
+
+namespace quarnel {
+namespace {
+
+constexpr const char* kAttributeName = "user.quarnel.attributes";
+// The attributes kept in the extended attribute: all but ReadOnly (the mode) and the kinds.
+constexpr uint32_t kStoredAttributes =
+    ~(kAttributeReadOnly | kAttributeDirectory | kAttributeReparsePoint | 0x80u);
+constexpr uint32_t kAttributeNormal = 0x80;
+constexpr uint32_t kErrorWriteProtect = 19;
+constexpr uint32_t kErrorGenFailure = 31;
+constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorFilenameTooLong = 206;
+constexpr uint32_t kErrorIoDevice = 1117;
+constexpr uint32_t kErrorCantResolveFilename = 1921;
+constexpr uint32_t kErrorTooManyOpenFiles = 4;
+
+// Closes a descriptor on every path.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+std::string NativePath(const std::u16string& path) {
+  std::string native = ToUtf8(path);
+  for (char& c : native) {
+    if (c == '\\') c = '/';
+  }
+  return native;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The one place where errno becomes a Windows error code. `path` tells a missing file (2) from a
+// missing directory on its way (3).
+uint32_t WindowsError(int error, const std::string& path = {}) {
+  switch (error) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return !path.empty() && !DirectoryExists(DirectoryOf(path)) ? kErrorPathNotFound
+                                                                  : kErrorFileNotFound;
+    case ENOTDIR:
+      return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kErrorAccessDenied;
+    case EROFS:
+      return kErrorWriteProtect;
+    case EWOULDBLOCK:
+      return kErrorSharingViolation;
+    case ENOSPC:
+    case EDQUOT:
+      return kErrorDiskFull;
+    case EPIPE:
+      return kErrorBrokenPipe;
+    case EBADF:
+      return kErrorInvalidHandle;
+    case EEXIST:
+      return kErrorAlreadyExists;
+    case EINVAL:
+      return kErrorInvalidParameter;
+    case ENAMETOOLONG:
+      return kErrorFilenameTooLong;
+    case EMFILE:
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
+    case ELOOP:
+      return kErrorCantResolveFilename;
+    case EIO:
+      return kErrorIoDevice;
+    default:
+      return kErrorGenFailure;
+  }
+}
+
+// Writes all of `bytes` to `fd`; returns 0 or errno.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+// The stored attributes of a file, Archive alone when none are stored.
+uint32_t StoredAttributes(const std::string& path) {
+  char value[16] = {};
+  const ssize_t size = ::getxattr(path.c_str(), kAttributeName, value, sizeof(value) - 1);
+  if (size <= 0) return kAttributeArchive;
+  return static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+}
+
+bool StoreAttributes(const std::string& path, uint32_t attributes) {
+  const std::string value = std::to_string(attributes & kStoredAttributes);
+  return ::setxattr(path.c_str(), kAttributeName, value.data(), value.size(), 0) == 0;
+}
+
+uint32_t FileAttributes(const std::string& path, const struct stat& info) {
+  uint32_t attributes = StoredAttributes(path) & kStoredAttributes;
+  if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
+  return attributes == 0 ? kAttributeNormal : attributes;
+}
+
+// The file that `path` leads to when it is a symbolic link, else `path`.
+std::string FollowLink(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+  }
+  // A link to a file that does not exist yet: its target, relative to the link's directory.
+  std::vector<char> buffer(4096);
+  const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size());
+  if (size <= 0) return path;
+  std::string target(buffer.data(), static_cast<size_t>(size));
+  return target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+}
+
+std::string JoinCommandLine(const std::string& raw) {
+  // /proc/self/cmdline: the arguments, each ended by a NUL.
+  std::string joined;
+  size_t start = 0;
+  while (start < raw.size()) {
+    size_t end = raw.find('\0', start);
+    if (end == std::string::npos) end = raw.size();
+    const std::string argument = raw.substr(start, end - start);
+    bool needs_quotes = argument.empty();
+    for (unsigned char c : argument) needs_quotes = needs_quotes || (c >= 1 && c <= 32);
+    if (!joined.empty()) joined += ' ';
+    joined += needs_quotes ? "\"" + argument + "\"" : argument;
+    start = end + 1;
+  }
+  return joined;
+}
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform() {
+    // A closed pipe then shows as a failed write, reported like any other, not a silent death.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
+
+  std::u16string GetCommandLine() override {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FromUtf8Lenient(JoinCommandLine(raw));
+  }
+
+  std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override {
+    const char* value = std::getenv(ToUtf8(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return FromUtf8Lenient(value);
+  }
+
+  void Sleep(uint32_t milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+  FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override {
+    const std::string native = NativePath(path);
+    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return {WindowsError(errno, native), FileStep::kOpen};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return {WindowsError(errno), FileStep::kOpen};
+    // Windows refuses to open a directory as a file.
+    if (S_ISDIR(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
+    // Others may read along, but a writer holding the file makes the open fail.
+    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return {WindowsError(errno), FileStep::kOpen};
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t size = ::read(fd.get(), buffer, sizeof(buffer));
+      if (size < 0 && errno == EINTR) continue;
+      if (size < 0) return {WindowsError(errno), FileStep::kRead};
+      if (size == 0) break;
+      bytes.append(buffer, static_cast<size_t>(size));
+    }
+    return {};
+  }
+
+  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes) override {
+    const std::string target = FollowLink(NativePath(path));
+    struct stat target_info {};
+    const bool target_exists = ::stat(target.c_str(), &target_info) == 0;
+    if (target_exists) {
+      if (S_ISDIR(target_info.st_mode)) return {kErrorAccessDenied, FileStep::kCreate};
+      const uint32_t attributes = FileAttributes(target, target_info);
+      const uint32_t protective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
+      if ((attributes & protective) != 0) return {kErrorAccessDenied, FileStep::kCreate};
+    }
+    // Nobody may be reading or writing the target while it is replaced.
+    FileDescriptor target_lock(target_exists ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    if (target_lock.valid() && ::flock(target_lock.get(), LOCK_EX | LOCK_NB) != 0) {
+      return {WindowsError(errno), FileStep::kCreate};
+    }
+
+    std::string temporary = target + ".quarnel-XXXXXX";
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid()) return {WindowsError(errno, target), FileStep::kCreate};
+    const auto fail = [&](FileStep step, int error) {
+      ::unlink(temporary.c_str());
+      return FileResult{WindowsError(error), step};
+    };
+    if (const int error = WriteAll(fd.get(), bytes); error != 0) {
+      return fail(FileStep::kWrite, error);
+    }
+    // The new file takes the target's place with the target's permissions and attributes.
+    if (target_exists) {
+      ::fchmod(fd.get(), target_info.st_mode & 07777);
+      if (::fchown(fd.get(), target_info.st_uid, target_info.st_gid) != 0) {
+        // Only root may give a file away; a file of one's own keeps one's own ownership.
+      }
+      StoreAttributes(temporary, FileAttributes(target, target_info));
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd.get(), 0666 & ~mask);
+    }
+    if (::fsync(fd.get()) != 0) return fail(FileStep::kFlush, errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(FileStep::kReplace, errno);
+    // The rename itself reaches the disk with its directory.
+    FileDescriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY));
+    if (directory.valid()) ::fsync(directory.get());
+    return {};
+  }
+
+  std::u16string GetFullPath(const std::u16string& path) override {
+    std::string native = NativePath(path);
+    if (native.empty() || native.front() != '/') {
+      char* cwd = ::getcwd(nullptr, 0);
+      native = std::string(cwd != nullptr ? cwd : "") + "/" + native;
+      std::free(cwd);
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= native.size()) {
+      size_t end = native.find('/', start);
+      if (end == std::string::npos) end = native.size();
+      const std::string part = native.substr(start, end - start);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      start = end + 1;
+    }
+    std::string full;
+    for (const std::string& part : parts) full += "/" + part;
+    if (full.empty() || native.back() == '/') full += "/";
+    return FromUtf8Lenient(full);
+  }
+
+  std::u16string GetErrorMessage(uint32_t code) override {
+    switch (code) {
+      case kErrorFileNotFound:
+        return u"The system cannot find the file specified.\r\n";
+      case kErrorPathNotFound:
+        return u"The system cannot find the path specified.\r\n";
+      case kErrorTooManyOpenFiles:
+        return u"The system cannot open the file.\r\n";
+      case kErrorAccessDenied:
+        return u"Access is denied.\r\n";
+      case kErrorInvalidHandle:
+        return u"The handle is invalid.\r\n";
+      case kErrorWriteProtect:
+        return u"The media is write protected.\r\n";
+      case kErrorNotReady:
+        return u"The device is not ready.\r\n";
+      case kErrorGenFailure:
+        return u"A device attached to the system is not functioning.\r\n";
+      case kErrorSharingViolation:
+        return u"The process cannot access the file because it is being used by another "
+               u"process.\r\n";
+      case kErrorInvalidParameter:
+        return u"The parameter is incorrect.\r\n";
+      case kErrorBrokenPipe:
+        return u"The pipe has been ended.\r\n";
+      case kErrorDiskFull:
+        return u"There is not enough space on the disk.\r\n";
+      case kErrorInvalidName:
+        return u"The filename, directory name, or volume label syntax is incorrect.\r\n";
+      case kErrorAlreadyExists:
+        return u"Cannot create a file when that file already exists.\r\n";
+      case kErrorFilenameTooLong:
+        return u"The filename or extension is too long.\r\n";
+      case kErrorIoDevice:
+        return u"The request could not be performed because of an I/O device error.\r\n";
+      case kErrorCantResolveFilename:
+        return u"The name of the file cannot be resolved by the system.\r\n";
+      default: {
+        const std::string digits = std::to_string(code);
+        return u"System error " + std::u16string(digits.begin(), digits.end()) + u".\r\n";
+      }
+    }
+  }
+
+  uint32_t GetAttributes(const std::u16string& path, uint32_t* error) override {
+    const std::string native = NativePath(path);
+    struct stat info {};
+    if (::lstat(native.c_str(), &info) != 0) {
+      if (error != nullptr) *error = WindowsError(errno, native);
+      return kInvalidAttributes;
+    }
+    if (error != nullptr) *error = 0;
+    if (S_ISLNK(info.st_mode)) {
+      struct stat target {};
+      const bool to_directory = ::stat(native.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+      return kAttributeReparsePoint | kAttributeArchive | (to_directory ? kAttributeDirectory : 0);
+    }
+    if (S_ISDIR(info.st_mode)) return kAttributeDirectory;
+    return FileAttributes(native, info);
+  }
+
+  bool SetAttributes(const std::u16string& path, uint32_t attributes) override {
+    const std::string native = NativePath(path);
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    const mode_t mode = (attributes & kAttributeReadOnly) != 0
+                            ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
+                            : info.st_mode | S_IWUSR;
+    const bool stored = StoreAttributes(native, attributes);
+    return ::chmod(native.c_str(), mode & 07777) == 0 && stored;
+  }
+
+  std::optional<std::u16string> GetLinkTarget(const std::u16string& path) override {
+    char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::u16string target = FromUtf8Lenient(resolved);
+    std::free(resolved);
+    return target;
+  }
+
+  bool CanOpenDirectory(const std::u16string& path) override {
+    FileDescriptor fd(::open(NativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid();
+  }
+
+  bool CreateDirectory(const std::u16string& path) override {
+    return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+  }
+
+  OutputKind GetOutputKind() override {
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) != 0) return OutputKind::kUnknown;
+    return S_ISCHR(info.st_mode) ? OutputKind::kConsole : OutputKind::kFileOrPipe;
+  }
+
+  // Console and redirected output are both UTF-8 (code page 65001) here.
+  std::string EncodeForOutput(OutputKind, std::u16string_view text) override {
+    return ToUtf8(text);
+  }
+
+  uint32_t WriteStandardOutput(std::string_view bytes) override {
+    return WindowsError(WriteAll(STDOUT_FILENO, bytes));
+  }
+
+  void WriteStandardError(std::string_view bytes) override { WriteAll(STDERR_FILENO, bytes); }
+
+  InputResult ReadStandardInputLine() override {
+    for (;;) {
+      char c = 0;
+      const ssize_t size = ::read(STDIN_FILENO, &c, 1);
+      if (size < 0 && errno == EINTR) continue;
+      // No standard input at all is the same as input at its end.
+      if (size < 0 && errno == EBADF) return {};
+      if (size < 0) return {WindowsError(errno)};
+      if (size == 0 || c == '\n' || c == '\x1A') return {};
+    }
+  }
+
+  void SetConsoleTitle(const std::u16string& title) override {
+    // A terminal's title is set by an escape sequence; a redirected output gets none.
+    if (::isatty(STDOUT_FILENO)) WriteAll(STDOUT_FILENO, "\x1B]0;" + ToUtf8(title) + "\x07");
+  }
+
+  std::u16string GetSystemDirectory() override {
+    return GetEnvironmentVariable(u"WINDIR").value_or(u"") + u"\\System32";
+  }
+
+  // There is no DNS resolver cache to flush here.
+  void StartHidden(const std::u16string&) override {}
+};
+
+}  // namespace
+
+Platform& SystemPlatform() {
+  static PosixPlatform platform;
+  return platform;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,71 @@
+// ReplaceAddress against FakePlatform, whole files compared.
+#include <gtest/gtest.h>
+
+#include "FakeHosts.h"
+#include "hosts/AddressReplacement.h"
+
+namespace quarnel::testing {
+namespace {
+
+TEST(ReplaceAddress, RewritesEveryEntryOfTheExactAddressInPlace) {
+  struct Case {
+    const char* why;
+    std::string hosts;
+    std::u16string old_address, new_address;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"several lines keep their places and names", "1.1.1.1 a\n10.0.0.1 b\n1.1.1.1 C\n",
+       u"1.1.1.1", u"0.0.0.0", "0.0.0.0 a\r\n10.0.0.1 b\r\n0.0.0.0 C\r\n"},
+      {"indent, second name and comment are dropped", "  1.1.1.1\ta b # c\n", u"1.1.1.1",
+       u"0.0.0.0", "0.0.0.0 a\r\n"},
+      {"addresses compare in their letter case", "FE80::1 a\nfe80::1 b\n", u"fe80::1", u"::1",
+       "FE80::1 a\r\n::1 b\r\n"},
+      {"no other way of writing an address counts", "01.1.1.1 a\n", u"1.1.1.1", u"0.0.0.0",
+       "01.1.1.1 a\r\n"},
+      {"commented-out lines stay", "# 1.1.1.1 a\n#1.1.1.1 b\n", u"1.1.1.1", u"0.0.0.0",
+       "# 1.1.1.1 a\r\n#1.1.1.1 b\r\n"},
+      {"a host named like the address stays", "0.0.0.0 1.1.1.1\n", u"1.1.1.1", u"2.2.2.2",
+       "0.0.0.0 1.1.1.1\r\n"},
+      {"equal addresses still shorten the line", "  1.1.1.1  A  b # c\n", u"1.1.1.1", u"1.1.1.1",
+       "1.1.1.1 A\r\n"},
+      {"rows that become equal all stay", "1.1.1.1 a\n2.2.2.2 a\n", u"2.2.2.2", u"1.1.1.1",
+       "1.1.1.1 a\r\n1.1.1.1 a\r\n"},
+      {"new address in the argument's letters", "1.1.1.1 Ads\n", u"1.1.1.1", u"FE80::A",
+       "FE80::A Ads\r\n"},
+      {"no match rewrites every line unchanged", "\xEF\xBB\xBF# c\r\n2.2.2.2 a\rb\n", u"1.1.1.1",
+       u"0.0.0.0", "# c\r\n2.2.2.2 a\r\nb\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeHosts fake;
+    fake.SetHosts(c.hosts);
+    ReplaceAddress(c.old_address, c.new_address);
+    EXPECT_EQ(c.expected, fake.Hosts());
+  }
+}
+
+TEST(ReplaceAddress, FailuresLeaveTheHostsFileAsItWas) {
+  {
+    SCOPED_TRACE("missing HOSTS file is not created");
+    FakeHosts fake;
+    EXPECT_EQ(
+        "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The "
+        "system cannot find the file specified",
+        ReportOf([] { ReplaceAddress(u"1.1.1.1", u"0.0.0.0"); }));
+    EXPECT_EQ("<missing>", fake.Hosts());
+  }
+  {
+    SCOPED_TRACE("read-only HOSTS file");
+    FakeHosts fake;
+    fake.SetHosts("1.1.1.1 a\n", kAttributeReadOnly);
+    EXPECT_EQ(
+        "EFCreateError: Cannot create file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". "
+        "Access is denied",
+        ReportOf([] { ReplaceAddress(u"1.1.1.1", u"0.0.0.0"); }));
+    EXPECT_EQ("1.1.1.1 a\n", fake.Hosts());
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::testing

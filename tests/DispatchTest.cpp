@@ -1,0 +1,100 @@
+// A whole run against the fake: dispatch, attribute guard, error report and exit codes.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "cli/Run.h"
+#include "hosts/Errors.h"
+
+namespace quarnel {
+namespace {
+
+using testing::FakeWindows;
+
+class RunTest : public ::testing::Test {
+ protected:
+  int RunWith(const std::u16string& arguments) {
+    windows_.fake.command_line = u"quarnel.exe " + arguments;
+    return quarnel::Run();
+  }
+  FakeWindows windows_;
+};
+
+TEST_F(RunTest, GuardPutsProtectionBackAfterAnEdit) {
+  const uint32_t protective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
+  windows_.SetHosts("1.1.1.1 ads\r\n", protective);
+  EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
+  EXPECT_EQ("Removing entry from HOSTS file...\r\nDone.\r\n", windows_.fake.output);
+  EXPECT_EQ("", windows_.Hosts());
+  EXPECT_EQ(protective, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+}
+
+TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
+  windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
+  windows_.fake.FailNext(FileStep::kReplace, kErrorAccessDenied);
+  EXPECT_EQ(kExitError, RunWith(u"/r ads"));
+  EXPECT_EQ(
+      "Removing entry from HOSTS file...\r\nEInOutError: Cannot write file "
+      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n",
+      windows_.fake.output);
+  EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+}
+
+TEST_F(RunTest, NewHostsFileKeepsTheAttributesItWasCreatedWith) {
+  EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
+  EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+}
+
+TEST_F(RunTest, GuardActsOnTheFileALinkLeadsTo) {
+  windows_.fake.AddFile(u"D:\\real\\hosts", "1.1.1.1 ads\r\n", kAttributeReadOnly);
+  windows_.fake.AddLink(testing::kFakeHostsPath, u"D:\\real\\hosts");
+  EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
+  const FakePlatform::File* real = windows_.fake.FindFile(u"D:\\real\\hosts");
+  EXPECT_EQ("0.0.0.0 ads\r\n", real->bytes);
+  EXPECT_EQ(kAttributeReadOnly, real->attributes);
+  EXPECT_EQ(1u, windows_.fake.links.size());
+}
+
+TEST_F(RunTest, HostsPathFollowsWindir) {
+  windows_.fake.environment[u"WINDIR"] = u"D:\\Win";
+  windows_.fake.AddDirectory(u"D:\\Win\\System32\\drivers\\etc");
+  EXPECT_EQ(kExitSuccess, RunWith(u"/a 1.2.3.4 x"));
+  EXPECT_NE(nullptr, windows_.fake.FindFile(u"D:\\Win\\System32\\drivers\\etc\\hosts"));
+}
+
+TEST_F(RunTest, FailedProgressLineStopsTheCommandBeforeItsOperation) {
+  windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
+  windows_.fake.output_error = kErrorBrokenPipe;
+  // The error line cannot be written either, so the error escapes the run.
+  EXPECT_THROW(RunWith(u"/r ads"), EInOutError);
+  EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+}
+
+TEST_F(RunTest, OutputOfNoKnownKindIsIoError105) {
+  windows_.fake.output_kind = OutputKind::kUnknown;
+  try {
+    RunWith(u"/r ads");
+    FAIL();
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(u"I/O error 105", error.Message());
+  }
+}
+
+TEST(EInOutError, MessagesFollowTheErrorCode) {
+  EXPECT_EQ(u"File not found", EInOutError::FromCode(2).Message());
+  EXPECT_EQ(u"File access denied", EInOutError::FromCode(5).Message());
+  EXPECT_EQ(u"Disk full", EInOutError::FromCode(101).Message());
+  EXPECT_EQ(u"I/O error 109", EInOutError::FromCode(109).Message());
+}
+
+TEST_F(RunTest, NoArgumentsShowsTheUsageScreenAndWaitsForOneLine) {
+  windows_.fake.input = "first\nsecond\n";
+  EXPECT_EQ(kExitSuccess, RunWith(u"\"\""));
+  EXPECT_EQ(u"quarnel 2.2", windows_.fake.console_title);
+  EXPECT_EQ(0u, windows_.fake.output.find("Command line utility for editing Windows HOSTS file."));
+  EXPECT_EQ("second\n", windows_.fake.input);
+}
+
+}  // namespace
+}  // namespace quarnel

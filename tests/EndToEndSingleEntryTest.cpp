@@ -1,0 +1,124 @@
+// End-to-end: /a and /r, the invalid command line and the error report, run as a user would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ProgramRunner.h"
+
+namespace quarnel::testing {
+namespace {
+
+TEST(EndToEndAdd, CreatesDefaultHostsThenAppendsEntry) {
+  Sandbox sandbox;
+  const ProgramResult result = sandbox.Run({"/a", "0.0.0.0", "ads.example"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("Adding entry to HOSTS file...\r\nDone.\r\n", result.output);
+  EXPECT_EQ("", result.error_output);
+  const std::string hosts = sandbox.Read(sandbox.HostsFile());
+  EXPECT_EQ(0u, hosts.find("# Copyright (c) 1993-2009 Microsoft Corp.\r\n#\r\n"));
+  EXPECT_NE(std::string::npos,
+            hosts.find("#\t::1             localhost\r\n0.0.0.0 ads.example\r\n"));
+  EXPECT_EQ(hosts.size() - 21, hosts.rfind("0.0.0.0 ads.example\r\n"));
+}
+
+TEST(EndToEndAdd, RewritesFirstEntryDropsLaterOnesKeepsTheRest) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(),
+                "# list\n  127.0.0.1 ADS.example other # old\n10.0.0.1 b\n1.1.1.1\tAds.Example\n");
+  const ProgramResult result = sandbox.Run({"/A", "::1", "ads.example"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("# list\r\n::1 ads.example\r\n10.0.0.1 b\r\n", sandbox.Read(sandbox.HostsFile()));
+}
+
+TEST(EndToEndRemove, RemovesEveryEntryOfTheNameAndNothingElse) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(),
+                "\xEF\xBB\xBF# ads.example\r\n0.0.0.0 ads.example\r10.0.0.1 ads.example.org\n"
+                "::1 ADS.EXAMPLE\n");
+  const ProgramResult result = sandbox.Run({"/r", "ads.example"});
+  EXPECT_EQ("Removing entry from HOSTS file...\r\nDone.\r\n", result.output);
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("# ads.example\r\n10.0.0.1 ads.example.org\r\n", sandbox.Read(sandbox.HostsFile()));
+}
+
+TEST(EndToEndErrors, MissingHostsFileIsReportedWithExitCodeOne) {
+  Sandbox sandbox;
+  const ProgramResult result = sandbox.Run({"/r", "ads.example"});
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ("Removing entry from HOSTS file...\r\nEFOpenError: Cannot open file \"" +
+                sandbox.HostsFile().string() + "\". The system cannot find the file specified\r\n",
+            result.output);
+  EXPECT_EQ("<missing>", sandbox.Read(sandbox.HostsFile()));
+}
+
+TEST(EndToEndErrors, IllFormedUtf8LeavesTheFileAsItWas) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(), "# caf\xE9\r\n");
+  const ProgramResult result = sandbox.Run({"/a", "1.2.3.4", "x"});
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ(
+      "Adding entry to HOSTS file...\r\nEEncodingError: No mapping for the Unicode character "
+      "exists in the target multi-byte code page\r\n",
+      result.output);
+  EXPECT_EQ("# caf\xE9\r\n", sandbox.Read(sandbox.HostsFile()));
+}
+
+TEST(EndToEndErrors, InvalidCommandLinesTouchNothingAndExitWithTwo) {
+  const std::vector<std::vector<std::string>> command_lines = {
+      {"/a", "1.2.3.4"},
+      {"/a", "1.2.3.4", "x", "y"},
+      {"/a", "1.2.3", "x"},
+      {"/a", "fe80::1%4", "x"},
+      {"/a", "1.2.3.4.5", "x"},
+      {"/x"},
+      {"/r"},
+      {"a", "b"},
+  };
+  for (const auto& arguments : command_lines) {
+    SCOPED_TRACE(arguments[0] + " with " + std::to_string(arguments.size()) + " arguments");
+    Sandbox sandbox;
+    const ProgramResult result = sandbox.Run(arguments);
+    EXPECT_EQ(2, result.exit_code);
+    EXPECT_EQ("Invalid command line. Run quarnel /? for usage.\r\n", result.output);
+    EXPECT_EQ("<missing>", sandbox.Read(sandbox.HostsFile()));
+  }
+}
+
+TEST(EndToEndArguments, QuotedArgumentsArriveWholeAndEmptyOnesVanish) {
+  Sandbox sandbox;
+  // The empty argument vanishes, so /r meets exactly its one operand.
+  const ProgramResult result = sandbox.Run({"/a", "", "999.1.1.1", "name with blank"});
+  EXPECT_EQ(0, result.exit_code);
+  const std::string hosts = sandbox.Read(sandbox.HostsFile());
+  EXPECT_EQ(hosts.size() - 27, hosts.rfind("999.1.1.1 name with blank\r\n"));
+}
+
+}  // namespace
+}  // namespace quarnel::testing
+
+namespace quarnel::testing {
+namespace {
+
+TEST(EndToEndAttributes, ReadOnlyHostsIsEditedAndStaysReadOnly) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(), "1.1.1.1 a\r\n");
+  std::filesystem::permissions(sandbox.HostsFile(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const ProgramResult result = sandbox.Run({"/a", "2.2.2.2", "b"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("1.1.1.1 a\r\n2.2.2.2 b\r\n", sandbox.Read(sandbox.HostsFile()));
+  const auto permissions = std::filesystem::status(sandbox.HostsFile()).permissions();
+  EXPECT_EQ(std::filesystem::perms::none, permissions & std::filesystem::perms::owner_write);
+}
+
+TEST(EndToEndErrors, UnwritableOutputEndsWithANoticeAndExitCodeOne) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(), "1.1.1.1 a\r\n");
+  const ProgramResult result = sandbox.Run({"/r", "a"}, "", "/dev/full");
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ("quarnel: EInOutError: I/O error 112\n", result.error_output);
+  EXPECT_EQ("1.1.1.1 a\r\n", sandbox.Read(sandbox.HostsFile())) << "the edit never started";
+}
+
+}  // namespace
+}  // namespace quarnel::testing

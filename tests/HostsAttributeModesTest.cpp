@@ -1,0 +1,70 @@
+// The /attr row: the mode lowered, then the whole attribute set replaced or left alone.
+#include <gtest/gtest.h>
+
+#include "cli/CommandTable.h"
+#include "hosts/HostsPath.h"
+#include "maintenance/HostsAttributeModes.h"
+#include "platform/FakePlatform.h"
+
+namespace quarnel {
+namespace {
+
+constexpr char16_t kHosts[] = u"C:\\Windows\\System32\\drivers\\etc\\hosts";
+constexpr uint32_t kEverything =
+    kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
+
+void RunAttr(const std::u16string& mode) {
+  const Arguments arguments = {u"quarnel", u"/ATTR", mode};
+  const CommandRow* row = FindCommand(arguments);
+  ASSERT_NE(nullptr, row);
+  RunCommand(*row, arguments);
+}
+
+TEST(SetHostsAttributes, ModeInAnyCaseReplacesTheWholeSet) {
+  struct Case {
+    std::u16string mode;
+    uint32_t before, after;
+  };
+  const Case cases[] = {
+      {u"r", kEverything, kAttributeReadOnly},
+      {u"R", kAttributeArchive, kAttributeReadOnly},
+      {u"ra", kAttributeHidden, kAttributeReadOnly | kAttributeArchive},
+      {u"RA", kAttributeHidden, kAttributeReadOnly | kAttributeArchive},
+      {u"aR", kAttributeSystem, kAttributeReadOnly | kAttributeArchive},
+      {u"a", kEverything, kAttributeArchive},
+      {u"A", kAttributeReadOnly, kAttributeArchive},
+      {u"x", kEverything, kEverything},
+      {u"rar", kAttributeHidden, kAttributeHidden},
+      {u"r ", kAttributeHidden, kAttributeHidden},
+      {u"\u0131", kAttributeHidden, kAttributeHidden},  // dotless i: lowering is ASCII only
+  };
+  SetHostsPath(kHosts);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode.begin(), c.mode.end()));
+    FakePlatform fake;
+    ScopedPlatform scoped(fake);
+    fake.AddFile(kHosts, "x", c.before);
+    RunAttr(c.mode);
+    EXPECT_EQ(c.after, fake.FindFile(kHosts)->attributes);
+    EXPECT_EQ("Changing Attributes for HOSTS file...\r\nDone.\r\n", fake.output);
+  }
+}
+
+TEST(SetHostsAttributes, ReachesTheTargetOfALinkAndIgnoresAMissingFile) {
+  SetHostsPath(kHosts);
+  FakePlatform fake;
+  ScopedPlatform scoped(fake);
+  fake.AddFile(u"C:\\real\\hosts", "x", kAttributeHidden);
+  fake.AddDirectory(u"C:\\Windows\\System32\\drivers\\etc");
+  fake.AddLink(kHosts, u"C:\\real\\hosts");
+  SetHostsAttributes(u"r");
+  EXPECT_EQ(kAttributeReadOnly, fake.FindFile(u"C:\\real\\hosts")->attributes);
+
+  FakePlatform empty;
+  ScopedPlatform scoped_empty(empty);
+  EXPECT_NO_THROW(SetHostsAttributes(u"ra"));
+  EXPECT_TRUE(empty.files.empty());
+}
+
+}  // namespace
+}  // namespace quarnel

@@ -1,0 +1,183 @@
+// One table of file-system cases, run against FakePlatform and against the real platform in a
+// temporary folder, so that the fake stays honest.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "hosts/Utf.h"
+#include "platform/FakePlatform.h"
+
+namespace quarnel {
+namespace {
+
+// A platform with a writable folder and a way to make symbolic links in it.
+class Subject {
+ public:
+  virtual ~Subject() = default;
+  virtual Platform& platform() = 0;
+  // The writable folder, in Windows form, without a trailing backslash.
+  virtual std::u16string root() = 0;
+  // Makes `link` lead to `target`; false when links cannot be made here.
+  virtual bool MakeLink(const std::u16string& link, const std::u16string& target) = 0;
+};
+
+class FakeSubject : public Subject {
+ public:
+  FakeSubject() { fake_.AddDirectory(u"C:\\work\\box"); }
+  Platform& platform() override { return fake_; }
+  std::u16string root() override { return u"C:\\work\\box"; }
+  bool MakeLink(const std::u16string& link, const std::u16string& target) override {
+    fake_.AddLink(link, target);
+    return true;
+  }
+
+ private:
+  FakePlatform fake_;
+};
+
+class SystemSubject : public Subject {
+ public:
+  SystemSubject() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("quarnel-contract-" + std::to_string(std::random_device{}()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+  }
+  ~SystemSubject() override {
+    std::error_code ignored;
+    // Read-only files must become writable again before they can be removed everywhere.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_, ignored)) {
+      SystemPlatform().SetAttributes(FromUtf8Lenient(entry.path().string()), kAttributeArchive);
+    }
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  Platform& platform() override { return SystemPlatform(); }
+  std::u16string root() override {
+    std::u16string root = FromUtf8Lenient(folder_.string());
+    for (char16_t& unit : root) {
+      if (unit == u'/') unit = u'\\';
+    }
+    return root;
+  }
+  bool MakeLink(const std::u16string& link, const std::u16string& target) override {
+    std::error_code error;
+    std::filesystem::create_symlink(Native(target), Native(link), error);
+    return !error;
+  }
+
+ private:
+  static std::filesystem::path Native(std::u16string path) {
+#ifndef _WIN32
+    for (char16_t& unit : path) {
+      if (unit == u'\\') unit = u'/';
+    }
+#endif
+    return std::filesystem::path(ToUtf8(path));
+  }
+  std::filesystem::path folder_;
+};
+
+class PlatformContract : public ::testing::TestWithParam<std::function<Subject*()>> {
+ protected:
+  void SetUp() override { subject_.reset(GetParam()()); }
+  Platform& platform() { return subject_->platform(); }
+  std::u16string At(std::u16string_view name) {
+    return subject_->root() + u"\\" + std::u16string(name);
+  }
+  void Put(std::u16string_view name, std::string_view bytes,
+           uint32_t attributes = kAttributeArchive) {
+    ASSERT_TRUE(platform().WriteWholeFile(At(name), bytes).ok());
+    if (attributes != kAttributeArchive) platform().SetAttributes(At(name), attributes);
+  }
+  std::string Get(std::u16string_view name) {
+    std::string bytes;
+    EXPECT_TRUE(platform().ReadWholeFile(At(name), bytes).ok());
+    return bytes;
+  }
+  std::unique_ptr<Subject> subject_;
+};
+
+TEST_P(PlatformContract, ReadingFailsAtOpenWithTheWindowsCode) {
+  std::string bytes;
+  FileResult result = platform().ReadWholeFile(At(u"missing.txt"), bytes);
+  EXPECT_EQ(kErrorFileNotFound, result.error);
+  EXPECT_EQ(FileStep::kOpen, result.step);
+  result = platform().ReadWholeFile(At(u"no\\missing.txt"), bytes);
+  EXPECT_EQ(kErrorPathNotFound, result.error);
+  ASSERT_TRUE(platform().CreateDirectory(At(u"dir")));
+  result = platform().ReadWholeFile(At(u"dir"), bytes);
+  EXPECT_EQ(kErrorAccessDenied, result.error);
+  EXPECT_EQ(FileStep::kOpen, result.step);
+}
+
+TEST_P(PlatformContract, WritingReplacesWholeAndKeepsAttributes) {
+  Put(u"t.txt", "first version, longer");
+  EXPECT_EQ(kAttributeArchive, platform().GetAttributes(At(u"t.txt")));
+  Put(u"t.txt", "second");
+  EXPECT_EQ("second", Get(u"t.txt"));
+  EXPECT_EQ(kAttributeArchive, platform().GetAttributes(At(u"t.txt")));
+}
+
+TEST_P(PlatformContract, ProtectedTargetsAndMissingFoldersAreRefusedUpFront) {
+  struct Case {
+    const char* why;
+    uint32_t attributes;
+  };
+  for (const Case& c :
+       {Case{"read-only", kAttributeReadOnly}, Case{"hidden", kAttributeHidden | kAttributeArchive},
+        Case{"system", kAttributeSystem | kAttributeArchive}}) {
+    SCOPED_TRACE(c.why);
+    Put(u"p.txt", "kept", c.attributes);
+    EXPECT_EQ(c.attributes, platform().GetAttributes(At(u"p.txt")));
+    const FileResult result = platform().WriteWholeFile(At(u"p.txt"), "lost");
+    EXPECT_EQ(kErrorAccessDenied, result.error);
+    EXPECT_EQ(FileStep::kCreate, result.step);
+    EXPECT_EQ("kept", Get(u"p.txt"));
+    platform().SetAttributes(At(u"p.txt"), kAttributeArchive);
+  }
+  const FileResult result = platform().WriteWholeFile(At(u"no\\t.txt"), "x");
+  EXPECT_EQ(kErrorPathNotFound, result.error);
+  EXPECT_EQ(FileStep::kCreate, result.step);
+}
+
+TEST_P(PlatformContract, AttributesAndDirectories) {
+  uint32_t error = 0;
+  EXPECT_EQ(kInvalidAttributes, platform().GetAttributes(At(u"missing"), &error));
+  EXPECT_EQ(kErrorFileNotFound, error);
+  EXPECT_EQ(kInvalidAttributes, platform().GetAttributes(At(u"no\\missing"), &error));
+  EXPECT_EQ(kErrorPathNotFound, error);
+  EXPECT_FALSE(platform().CreateDirectory(At(u"a\\b")));
+  EXPECT_TRUE(platform().CreateDirectory(At(u"a")));
+  EXPECT_TRUE(platform().CreateDirectory(At(u"a\\b")));
+  EXPECT_FALSE(platform().CreateDirectory(At(u"a\\b")));
+  EXPECT_NE(0u, platform().GetAttributes(At(u"a\\b")) & kAttributeDirectory);
+  EXPECT_TRUE(platform().CanOpenDirectory(At(u"a\\b")));
+  EXPECT_FALSE(platform().SetAttributes(At(u"missing"), kAttributeArchive));
+}
+
+TEST_P(PlatformContract, LinksLeadToTheirTarget) {
+  Put(u"target.txt", "old");
+  if (!subject_->MakeLink(At(u"link.txt"), At(u"target.txt"))) GTEST_SKIP() << "no links here";
+  EXPECT_NE(0u, platform().GetAttributes(At(u"link.txt")) & kAttributeReparsePoint);
+  const auto target = platform().GetLinkTarget(At(u"link.txt"));
+  ASSERT_TRUE(target.has_value());
+  EXPECT_EQ(kAttributeArchive, platform().GetAttributes(*target));
+  ASSERT_TRUE(platform().WriteWholeFile(At(u"link.txt"), "new").ok());
+  EXPECT_EQ("new", Get(u"target.txt"));
+  EXPECT_NE(0u, platform().GetAttributes(At(u"link.txt")) & kAttributeReparsePoint);
+  if (!subject_->MakeLink(At(u"dangling.txt"), At(u"nothing.txt"))) return;
+  EXPECT_FALSE(platform().GetLinkTarget(At(u"dangling.txt")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fake, PlatformContract,
+                         ::testing::Values([]() -> Subject* { return new FakeSubject; }),
+                         [](const auto&) { return "InMemory"; });
+INSTANTIATE_TEST_SUITE_P(System, PlatformContract,
+                         ::testing::Values([]() -> Subject* { return new SystemSubject; }),
+                         [](const auto&) { return "TemporaryFolder"; });
+
+}  // namespace
+}  // namespace quarnel

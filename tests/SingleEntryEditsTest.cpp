@@ -1,0 +1,76 @@
+// AddEntry and RemoveEntry on whole files.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "hosts/DefaultHosts.h"
+#include "hosts/Errors.h"
+#include "hosts/SingleEntryEdits.h"
+
+namespace quarnel {
+namespace {
+
+using testing::FakeWindows;
+
+TEST(AddEntry, PlacesTheEntryByTheFirstHostName) {
+  struct Case {
+    const char* why;
+    std::string before;
+    std::u16string address, host;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"first match rewritten, later ones in other case dropped",
+       "# top\n  1.1.1.1 ADS x # c\n2.2.2.2 keep\n3.3.3.3 Ads\n4.4.4.4 aDs\n", u"0.0.0.0", u"ads",
+       "# top\r\n0.0.0.0 ads\r\n2.2.2.2 keep\r\n"},
+      {"same address is still rewritten short", "0.0.0.0  ads # c\n", u"0.0.0.0", u"ads",
+       "0.0.0.0 ads\r\n"},
+      {"commented-out line stays, entry appended", "# 1.1.1.1 ads\n", u"::1", u"ads",
+       "# 1.1.1.1 ads\r\n::1 ads\r\n"},
+      {"second host name does not count", "1.1.1.1 other ads\n", u"0.0.0.0", u"ads",
+       "1.1.1.1 other ads\r\n0.0.0.0 ads\r\n"},
+      {"empty file", "", u"0.0.0.0", u"ads", "0.0.0.0 ads\r\n"},
+      {"non-ASCII case differs", "1.1.1.1 \xC3\x84rger\n", u"0.0.0.0", u"\u00E4rger",
+       "1.1.1.1 \xC3\x84rger\r\n0.0.0.0 \xC3\xA4rger\r\n"},
+      {"host with a blank never matches", "1.1.1.1 a\n", u"0.0.0.0", u"a b",
+       "1.1.1.1 a\r\n0.0.0.0 a b\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeWindows windows;
+    windows.SetHosts(c.before);
+    AddEntry(c.address, c.host);
+    EXPECT_EQ(c.after, windows.Hosts());
+  }
+}
+
+TEST(AddEntry, MissingHostsFileStartsFromTheDefaultText) {
+  FakeWindows windows;
+  AddEntry(u"0.0.0.0", u"ads");
+  Lines expected = DefaultHostsText();
+  expected.push_back(u"0.0.0.0 ads");
+  EXPECT_EQ(EncodeTextLines(expected), windows.Hosts());
+}
+
+TEST(RemoveEntry, RemovesEveryEntryOfTheNameOnly) {
+  FakeWindows windows;
+  windows.SetHosts("# ads\n0.0.0.0 ads\n1.1.1.1 x ads\n::1 ADS # c\n0.0.0.0 ads.example\n");
+  RemoveEntry(u"ads");
+  EXPECT_EQ("# ads\r\n1.1.1.1 x ads\r\n0.0.0.0 ads.example\r\n", windows.Hosts());
+}
+
+TEST(RemoveEntry, MissingHostsFileIsAnOpenErrorAndCreatesNothing) {
+  FakeWindows windows;
+  EXPECT_THROW(RemoveEntry(u"ads"), EFOpenError);
+  EXPECT_EQ("<missing>", windows.Hosts());
+}
+
+TEST(AddEntry, FailedWriteLeavesTheOldFile) {
+  FakeWindows windows;
+  windows.SetHosts("1.1.1.1 a\r\n");
+  windows.fake.FailNext(FileStep::kWrite, kErrorDiskFull);
+  EXPECT_THROW(AddEntry(u"0.0.0.0", u"b"), EInOutError);
+  EXPECT_EQ("1.1.1.1 a\r\n", windows.Hosts());
+}
+
+}  // namespace
+}  // namespace quarnel

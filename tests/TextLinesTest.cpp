@@ -1,0 +1,152 @@
+// Text line files: encodings, line breaks, and what failures leave behind.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "hosts/Errors.h"
+#include "hosts/TextLines.h"
+
+namespace quarnel {
+namespace {
+
+using testing::FakeWindows;
+
+TEST(DecodeTextLines, FollowsMarksAndLineBreaks) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"empty file", "", {}},
+      {"UTF-8 mark alone is one empty line", "\xEF\xBB\xBF", {u""}},
+      {"UTF-16 mark alone is one empty line", "\xFF\xFE", {u""}},
+      {"last line without break", "a\r\nb", {u"a", u"b"}},
+      {"break at the end starts no line", "a\r\n", {u"a"}},
+      {"LF, lone CR and LF CR", "a\nb\rc\n\rd", {u"a", u"b", u"c", u"", u"d"}},
+      {"empty lines kept", "\r\n\r\nx", {u"", u"", u"x"}},
+      {"blanks and controls stay",
+       std::string(" \t\v\f\0x \r\n", 9),
+       {std::u16string(u" \t\v\f\0x ", 7)}},
+      {"mark inside the text stays", "a\xEF\xBB\xBF", {u"a\uFEFF"}},
+      {"UTF-16 LE",
+       std::string("\xFF\xFE"
+                   "a\0\r\0\n\0\xE9\0",
+                   10),
+       {u"a", u"\u00E9"}},
+      {"UTF-16 BE", std::string("\xFE\xFF\0a\0\r\0b", 8), {u"a", u"b"}},
+      {"UTF-16 keeps an unpaired surrogate",
+       std::string("\xFF\xFE\x00\xD8", 4),
+       {std::u16string(1, char16_t{0xD800})}},
+      {"UTF-16 without mark is read as UTF-8", std::string("a\0", 2), {std::u16string(u"a\0", 2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(c.lines, DecodeTextLines(c.bytes));
+  }
+}
+
+TEST(DecodeTextLines, CrLfAcrossALargeFileIsOneBreak) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += "0.0.0.0 host\r\n";
+  const Lines lines = DecodeTextLines(bytes);
+  ASSERT_EQ(200000u, lines.size());
+  EXPECT_EQ(u"0.0.0.0 host", lines.back());
+}
+
+TEST(DecodeTextLines, IllFormedUtf8RaisesEncodingError) {
+  for (const std::string bytes : {"# caf\xE9\r\n", "\xEF\xBB\xBF\xC3", "ok\r\n\xED\xA0\x80"}) {
+    try {
+      DecodeTextLines(bytes);
+      ADD_FAILURE() << "no error for " << bytes;
+    } catch (const EEncodingError& error) {
+      EXPECT_EQ(u"No mapping for the Unicode character exists in the target multi-byte code page",
+                error.Message());
+    }
+  }
+}
+
+TEST(EncodeTextLines, WritesUtf8WithCrLfAfterEveryLine) {
+  EXPECT_EQ("", EncodeTextLines(Lines{}));
+  EXPECT_EQ("\r\n", EncodeTextLines(Lines{u""}));
+  EXPECT_EQ("a\r\n\xC3\xA9\r\n\xEF\xBF\xBD\r\n",
+            EncodeTextLines(Lines{u"a", u"\u00E9", std::u16string(1, char16_t{0xDC00})}));
+}
+
+TEST(ReadTextLines, MissingFileNamesItsFullPath) {
+  FakeWindows windows;
+  try {
+    ReadTextLines(u"lists\\..\\missing.txt");
+    FAIL();
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(u"EFOpenError", error.Kind());
+    EXPECT_EQ(
+        u"Cannot open file \"C:\\work\\missing.txt\". The system cannot find the file "
+        u"specified",
+        error.Message());
+  }
+}
+
+TEST(ReadTextLines, FailureAfterOpeningIsAnInOutError) {
+  FakeWindows windows;
+  windows.fake.AddFile(u"list.txt", "a\r\n");
+  windows.fake.FailNext(FileStep::kRead, kErrorSharingViolation);
+  try {
+    ReadTextLines(u"list.txt");
+    FAIL();
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(
+        u"Cannot read file \"C:\\work\\list.txt\". The process cannot access the file "
+        u"because it is being used by another process",
+        error.Message());
+  }
+}
+
+TEST(WriteTextLines, ProtectedOrUnreachableTargetsFailWithCreateError) {
+  struct Case {
+    const char* why;
+    uint32_t attributes;
+    std::u16string path;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {"read-only", kAttributeReadOnly, u"C:\\work\\t.txt",
+       u"Cannot create file \"C:\\work\\t.txt\". Access is denied"},
+      {"hidden", kAttributeHidden | kAttributeArchive, u"C:\\work\\t.txt",
+       u"Cannot create file \"C:\\work\\t.txt\". Access is denied"},
+      {"system", kAttributeSystem, u"C:\\work\\t.txt",
+       u"Cannot create file \"C:\\work\\t.txt\". Access is denied"},
+      {"missing directory", kAttributeArchive, u"C:\\work\\no\\t.txt",
+       u"Cannot create file \"C:\\work\\no\\t.txt\". The system cannot find the path specified"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeWindows windows;
+    windows.fake.AddFile(u"C:\\work\\t.txt", "old\r\n", c.attributes);
+    try {
+      WriteTextLines(c.path, {u"new"});
+      ADD_FAILURE();
+    } catch (const EFCreateError& error) {
+      EXPECT_EQ(c.message, error.Message());
+    }
+    EXPECT_EQ("old\r\n", windows.fake.FindFile(u"C:\\work\\t.txt")->bytes);
+  }
+}
+
+TEST(WriteTextLines, FailedWriteLeavesTheOldFile) {
+  for (FileStep step : {FileStep::kWrite, FileStep::kFlush, FileStep::kReplace}) {
+    FakeWindows windows;
+    windows.fake.AddFile(u"t.txt", "old\r\n");
+    windows.fake.FailNext(step, kErrorDiskFull);
+    try {
+      WriteTextLines(u"t.txt", {u"new"});
+      ADD_FAILURE();
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(u"Cannot write file \"C:\\work\\t.txt\". There is not enough space on the disk",
+                error.Message());
+    }
+    EXPECT_EQ("old\r\n", windows.fake.FindFile(u"t.txt")->bytes);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel

@@ -1,0 +1,67 @@
+// The usage screen, the help words, and which of them waits for standard input.
+#include <gtest/gtest.h>
+
+#include "cli/Run.h"
+#include "cli/UsageScreen.h"
+#include "platform/FakePlatform.h"
+
+namespace quarnel {
+namespace {
+
+TEST(UsageLines, CommandListPutsEveryColonInTheTenthColumn) {
+  ASSERT_EQ(29u, UsageLines().size());
+  for (size_t line = 4; line < 13; ++line) {
+    SCOPED_TRACE(line + 1);
+    EXPECT_EQ(u"  /", UsageLines()[line].substr(0, 3));
+    EXPECT_EQ(9u, UsageLines()[line].find(u" : ") + 1);
+  }
+}
+
+TEST(IsHelpRequest, KnowsTheHelpWordsInAnyCase) {
+  for (std::u16string_view word : {u"/?", u"-?", u"/h", u"/H", u"-h", u"--help", u"--HeLp"}) {
+    EXPECT_TRUE(IsHelpRequest(word)) << std::string(word.begin(), word.end());
+  }
+  for (std::u16string_view word : {u"?", u"/help", u"-help", u"--h", u"/??", u"/? "}) {
+    EXPECT_FALSE(IsHelpRequest(word)) << std::string(word.begin(), word.end());
+  }
+}
+
+std::string Joined(size_t count) {
+  std::string text;
+  for (size_t line = 0; line < count; ++line) {
+    text += std::string(UsageLines()[line].begin(), UsageLines()[line].end()) + "\r\n";
+  }
+  return text;
+}
+
+TEST(ShowUsage, SetsTheTitleAndTakesOneLineOfInput) {
+  FakePlatform fake;
+  ScopedPlatform scoped(fake);
+  fake.input = "first\r\nsecond\n";
+  EXPECT_EQ(kExitSuccess, quarnel::Run());
+  EXPECT_EQ(Joined(29), fake.output);
+  EXPECT_EQ(u"quarnel 2.2", fake.console_title);
+  EXPECT_EQ("second\n", fake.input);
+}
+
+TEST(ShowUsage, AFailedReadIsReportedAfterTheScreen) {
+  FakePlatform fake;
+  ScopedPlatform scoped(fake);
+  fake.input_error = kErrorAccessDenied;
+  EXPECT_EQ(kExitError, quarnel::Run());
+  EXPECT_EQ(Joined(29) + "EInOutError: File access denied\r\n", fake.output);
+}
+
+TEST(ShowHelp, PrintsTheScreenWithoutPromptAndDoesNotWait) {
+  FakePlatform fake;
+  ScopedPlatform scoped(fake);
+  fake.command_line = u"quarnel --HELP";
+  fake.input = "untouched\n";
+  EXPECT_EQ(kExitSuccess, quarnel::Run());
+  EXPECT_EQ(Joined(26), fake.output);
+  EXPECT_EQ("untouched\n", fake.input);
+  EXPECT_EQ(u"", fake.console_title);
+}
+
+}  // namespace
+}  // namespace quarnel
