@@ -126,9 +126,10 @@ TEST_P(PlatformContract, ProtectedTargetsAndMissingFoldersAreRefusedUpFront) {
     const char* why;
     uint32_t attributes;
   };
-  for (const Case& c :
-       {Case{"read-only", kAttributeReadOnly}, Case{"hidden", kAttributeHidden | kAttributeArchive},
-        Case{"system", kAttributeSystem | kAttributeArchive}}) {
+  // Archive stays in every set: Wine keeps it on every file, whatever is set.
+  for (const Case& c : {Case{"read-only", kAttributeReadOnly | kAttributeArchive},
+                        Case{"hidden", kAttributeHidden | kAttributeArchive},
+                        Case{"system", kAttributeSystem | kAttributeArchive}}) {
     SCOPED_TRACE(c.why);
     Put(u"p.txt", "kept", c.attributes);
     EXPECT_EQ(c.attributes, platform().GetAttributes(At(u"p.txt")));
