@@ -5,8 +5,10 @@
 set -euo pipefail
 
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export WINEPREFIX="${QUARNEL_WINEPREFIX:-$root_dir/build-windows/wine-prefix}"
-export LC_ALL=C
+# Wine takes only an absolute prefix.
+export WINEPREFIX="$(realpath -m "${QUARNEL_WINEPREFIX:-$root_dir/build-windows/wine-prefix}")"
+# The C locale unless a test asks for another (to pass non-ASCII arguments it needs UTF-8).
+export LC_ALL="${QUARNEL_WINE_LOCALE:-C}"
 export WINEDEBUG=-all
 # No window of Wine's own (Mono or Gecko installers, crash dialogs).
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"

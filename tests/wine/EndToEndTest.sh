@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# EndToEndTest.sh: runs quarnel.exe under Wine on the HOSTS file of the Wine prefix and checks
+# the exact bytes of standard output, the exit code and the HOSTS file left behind. Wine sets
+# WINDIR itself, so the program edits the prefix's own HOSTS file: the cases run one at a time,
+# each from a HOSTS file of its own, and the prefix gets its old file back at the end.
+# Usage: EndToEndTest.sh <case> <quarnel.exe> <wine-run.sh> <wine prefix>
+set -euo pipefail
+[ $# -eq 4 ] || { echo "usage: $0 <case> <quarnel.exe> <wine-run.sh> <wine prefix>" >&2; exit 2; }
+readonly case_name="$1" program="$2" wine_run="$3"
+export QUARNEL_WINEPREFIX="$(realpath -m "$4")"
+readonly hosts="$QUARNEL_WINEPREFIX/drive_c/windows/system32/drivers/etc/hosts"
+# The HOSTS path as the program names it: Wine's WINDIR, then the program's own suffix.
+readonly hosts_windows_path='C:\windows\System32\drivers\etc\hosts'
+readonly invalid_line=$'Invalid command line. Run quarnel /? for usage.\r\n'
+
+work="$(mktemp -d)"
+failures=0
+"$wine_run" wineboot >/dev/null 2>&1
+cp -p "$hosts" "$work/original-hosts" 2>/dev/null || true
+restore_hosts() {
+  rm -f "$hosts"
+  [ -f "$work/original-hosts" ] && cp -p "$work/original-hosts" "$hosts"
+  rm -rf "$work"
+}
+trap restore_hosts EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# A fresh HOSTS file with `bytes` (printf escapes allowed); a new file loses every attribute.
+set_hosts() {
+  rm -f "$hosts"
+  printf "$1" >"$hosts"
+}
+
+# Runs the program with the arguments; its output lands in $work/out, its exit code in $status.
+run_quarnel() {
+  status=0
+  "$wine_run" "$program" "$@" >"$work/out" </dev/null || status=$?
+}
+
+expect_status() {
+  [ "$status" -eq "$1" ] || fail "$2: exit code $status, expected $1"
+}
+
+# Compares the bytes of `file` with `expected` (printf escapes allowed).
+expect_bytes() {
+  local what="$1" expected="$2" file="$3"
+  printf "$expected" >"$work/expected"
+  if ! cmp -s "$work/expected" "$file"; then
+    fail "$what differs"
+    echo "--- expected" >&2
+    od -c "$work/expected" | head -20 >&2
+    echo "--- actual" >&2
+    od -c "$file" | head -20 >&2
+  fi
+}
+
+# Compares the first bytes of `file` with `expected` (printf escapes allowed), for output whose
+# end holds words of the system.
+expect_start() {
+  local what="$1" expected="$2" file="$3"
+  head -c "$(printf "$expected" | wc -c)" "$file" >"$work/start"
+  expect_bytes "$what" "$expected" "$work/start"
+}
+
+# An error line ends with the system's words without their full stop, then CR LF. The words
+# themselves are Wine's, not Windows', so they are not compared.
+expect_error_line_ending() {
+  local last_line
+  last_line="$(tail -n 1 "$work/out")"
+  case "$last_line" in
+    *$'\r') ;;
+    *) fail "$1: the error line does not end in CR LF" ;;
+  esac
+  case "${last_line%$'\r'}" in
+    *'". '[A-Za-z]*[!.\ ]) ;;
+    *) fail "$1: no system words after the path, or a full stop or blank after them" ;;
+  esac
+}
+
+case_AddThenRemove() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  run_quarnel /a 0.0.0.0 ads.example
+  expect_status 0 "/a"
+  expect_bytes "/a output" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "/a HOSTS file" '127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n' "$hosts"
+
+  # The command word is lowered and host names compare without regard to ASCII case.
+  run_quarnel /R ADS.Example
+  expect_status 0 "/r"
+  expect_bytes "/r output" 'Removing entry from HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "/r HOSTS file" '127.0.0.1 localhost\r\n' "$hosts"
+}
+
+case_MissingHostsGetsDefaultText() {
+  rm -f "$hosts"
+  run_quarnel /a ::1 ads.example
+  expect_status 0 "/a without a HOSTS file"
+  expect_bytes "/a output" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  [ "$(grep -c $'\r$' "$hosts")" -eq 22 ] || fail "not 21 default lines and the entry, each with CR LF"
+  [ "$(head -n 1 "$hosts")" = $'# Copyright (c) 1993-2009 Microsoft Corp.\r' ] ||
+    fail "the default text does not start the file"
+  [ "$(tail -n 1 "$hosts")" = $'::1 ads.example\r' ] || fail "the entry is not the last line"
+}
+
+case_Utf16Hosts() {
+  rm -f "$hosts"
+  printf '\xff\xfe' >"$hosts"
+  printf '127.0.0.1 localhost\r\n# caf\xc3\xa9\r\n' | iconv -f UTF-8 -t UTF-16LE >>"$hosts"
+  run_quarnel /a 10.0.0.1 example.test
+  expect_status 0 "/a on UTF-16"
+  expect_bytes "/a output" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  # Written back as UTF-8 without a byte-order mark.
+  expect_bytes "HOSTS file" '127.0.0.1 localhost\r\n# caf\xc3\xa9\r\n10.0.0.1 example.test\r\n' \
+    "$hosts"
+}
+
+case_ErrorReport() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  run_quarnel /am 'C:\quarnel-missing-list.txt'
+  expect_status 1 "/am with a missing entry file"
+  expect_start "/am output" \
+    'Adding entries to HOSTS file...\r\nEFOpenError: Cannot open file "C:\\quarnel-missing-list.txt". ' \
+    "$work/out"
+  [ "$(wc -l <"$work/out")" -eq 2 ] || fail "/am: not two lines"
+  expect_error_line_ending "/am"
+  expect_bytes "HOSTS file after /am" '127.0.0.1 localhost\r\n' "$hosts"
+
+  # Under Wine as root the system would create the file anew; the program refuses it itself.
+  run_quarnel /attr r
+  expect_status 0 "/attr r"
+  run_quarnel /rip 127.0.0.1 10.0.0.2
+  expect_status 1 "/rip on a read-only HOSTS file"
+  expect_start "/rip output" \
+    "Replacing IP 127.0.0.1 with 10.0.0.2 ...\r\nEFCreateError: Cannot create file \"${hosts_windows_path//\\/\\\\}\". " \
+    "$work/out"
+  expect_error_line_ending "/rip"
+  expect_bytes "HOSTS file after /rip" '127.0.0.1 localhost\r\n' "$hosts"
+}
+
+case_InvalidCommandLine() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  local -a command_lines=(
+    '/x'                       # no such command
+    '/a 0.0.0.0'               # too few arguments
+    '/a 1.2.3 host'            # an address that fails the check
+    '/rip 1.2.3.4 fe80::1%4'   # the second address fails
+    '/fdns now'                # an operand where none is taken
+  )
+  local command_line
+  for command_line in "${command_lines[@]}"; do
+    # shellcheck disable=SC2086  # the words are the arguments
+    run_quarnel $command_line
+    expect_status 2 "$command_line"
+    expect_bytes "$command_line: output" "$invalid_line" "$work/out"
+  done
+  expect_bytes "HOSTS file" '127.0.0.1 localhost\r\n' "$hosts"
+}
+
+case_RedirectedOutputCodePage() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  # A UTF-8 locale carries the non-ASCII argument into Wine; Wine's ANSI code page stays 1252.
+  local expected='Adding entries to HOSTS file...\r\nEFOpenError: Cannot open file "C:\\caf\xe9-?.txt". '
+  local -r path=$'C:\\caf\xc3\xa9-\xe4\xb8\xad.txt'
+  local how
+  for how in file pipe; do
+    status=0
+    if [ "$how" = file ]; then
+      QUARNEL_WINE_LOCALE=C.UTF-8 "$wine_run" "$program" /am "$path" >"$work/out" </dev/null ||
+        status=$?
+    else
+      QUARNEL_WINE_LOCALE=C.UTF-8 "$wine_run" "$program" /am "$path" </dev/null |
+        cat >"$work/out" || status=$?
+    fi
+    expect_status 1 "output to a $how"
+    # In code page 1252, e-acute is the byte E9 and the CJK character becomes "?".
+    expect_start "output to a $how in code page 1252" "$expected" "$work/out"
+    expect_error_line_ending "output to a $how"
+  done
+}
+
+if ! declare -F "case_$case_name" >/dev/null; then
+  echo "no such case: $case_name" >&2
+  exit 2
+fi
+"case_$case_name"
+if [ "$failures" -gt 0 ]; then
+  echo "$case_name: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "$case_name: passed"
