@@ -1,7 +1,7 @@
 // A whole run against the fake: dispatch, attribute guard, error report and exit codes.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "FakeWindows.h"
 #include "cli/Run.h"
 #include "hosts/Errors.h"
 
