@@ -1,7 +1,7 @@
 // ReplaceAddress against FakePlatform, whole files compared.
 #include <gtest/gtest.h>
 
-#include "FakeHosts.h"
+#include "FakeWindows.h"
 #include "hosts/AddressReplacement.h"
 
 namespace quarnel::testing {
@@ -38,7 +38,7 @@ TEST(ReplaceAddress, RewritesEveryEntryOfTheExactAddressInPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetHosts(c.hosts);
     ReplaceAddress(c.old_address, c.new_address);
     EXPECT_EQ(c.expected, fake.Hosts());
@@ -48,7 +48,7 @@ TEST(ReplaceAddress, RewritesEveryEntryOfTheExactAddressInPlace) {
 TEST(ReplaceAddress, FailuresLeaveTheHostsFileAsItWas) {
   {
     SCOPED_TRACE("missing HOSTS file is not created");
-    FakeHosts fake;
+    FakeWindows fake;
     EXPECT_EQ(
         "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The "
         "system cannot find the file specified",
@@ -57,7 +57,7 @@ TEST(ReplaceAddress, FailuresLeaveTheHostsFileAsItWas) {
   }
   {
     SCOPED_TRACE("read-only HOSTS file");
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetHosts("1.1.1.1 a\n", kAttributeReadOnly);
     EXPECT_EQ(
         "EFCreateError: Cannot create file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". "

@@ -1,7 +1,8 @@
 // A whole run against the fake: dispatch, attribute guard, error report and exit codes.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "FakeWindows.h"
+#include "cli/CommandTable.h"
 #include "cli/Run.h"
 #include "hosts/Errors.h"
 
@@ -94,6 +95,19 @@ TEST_F(RunTest, NoArgumentsShowsTheUsageScreenAndWaitsForOneLine) {
   EXPECT_EQ(u"quarnel 2.2", windows_.fake.console_title);
   EXPECT_EQ(0u, windows_.fake.output.find("Command line utility for editing Windows HOSTS file."));
   EXPECT_EQ("second\n", windows_.fake.input);
+}
+
+}  // namespace
+}  // namespace quarnel
+
+namespace quarnel {
+namespace {
+
+TEST(ExpandProgressLine, PutsArgumentsInOnePass) {
+  const Arguments arguments = {u"q", u"/rip", u"{3}", u"::1"};
+  EXPECT_EQ(u"Replacing IP {3} with ::1 ...",
+            ExpandProgressLine(u"Replacing IP {2} with {3} ...", arguments));
+  EXPECT_EQ(u"Restoring HOSTS file...", ExpandProgressLine(u"Restoring HOSTS file...", arguments));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "FakeHosts.h"
+#include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/HostsTable.h"
@@ -104,7 +104,7 @@ TEST(AddEntriesFromFile, PlacesEachPairByTheFirstRowOfItsName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetHosts(c.hosts);
     fake.SetEntryFile(c.entry_file);
     AddEntriesFromFile(kFakeEntryFilePath);
@@ -113,7 +113,7 @@ TEST(AddEntriesFromFile, PlacesEachPairByTheFirstRowOfItsName) {
 }
 
 TEST(AddEntriesFromFile, CreatesTheDefaultHostsFileWhenThereIsNone) {
-  FakeHosts fake;
+  FakeWindows fake;
   fake.SetEntryFile("0.0.0.0 ads\n");
   AddEntriesFromFile(kFakeEntryFilePath);
   EXPECT_EQ(DefaultHostsBytes() + "0.0.0.0 ads\r\n", fake.Hosts());
@@ -122,20 +122,20 @@ TEST(AddEntriesFromFile, CreatesTheDefaultHostsFileWhenThereIsNone) {
 TEST(AddEntriesFromFile, ReadsTheEntryFileAfterTheHostsFile) {
   {
     SCOPED_TRACE("missing entry file: the new default HOSTS file stays");
-    FakeHosts fake;
+    FakeWindows fake;
     EXPECT_EQ(kMissingEntryFile, ReportOf([] { AddEntriesFromFile(kFakeEntryFilePath); }));
     EXPECT_EQ(DefaultHostsBytes(), fake.Hosts());
   }
   {
     SCOPED_TRACE("ill-formed HOSTS file is found before the missing entry file");
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetHosts("# caf\xE9\n");
     EXPECT_EQ(kIllFormed, ReportOf([] { AddEntriesFromFile(kFakeEntryFilePath); }));
     EXPECT_EQ("# caf\xE9\n", fake.Hosts());
   }
   {
     SCOPED_TRACE("ill-formed entry file: HOSTS file not written");
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetHosts("1.1.1.1 a\n");
     fake.SetEntryFile("0.0.0.0 a\n0.0.0.0 caf\xE9\n");
     EXPECT_EQ(kIllFormed, ReportOf([] { AddEntriesFromFile(kFakeEntryFilePath); }));
@@ -144,7 +144,7 @@ TEST(AddEntriesFromFile, ReadsTheEntryFileAfterTheHostsFile) {
 }
 
 TEST(AddEntriesFromFile, ReadOnlyHostsFileCannotBeCreatedAnew) {
-  FakeHosts fake;
+  FakeWindows fake;
   fake.SetHosts("1.1.1.1 a\n", kAttributeReadOnly);
   fake.SetEntryFile("0.0.0.0 a\n");
   EXPECT_EQ(
@@ -179,7 +179,7 @@ TEST(RemoveEntriesFromFile, DropsEveryEntryOfEachListedName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetHosts(c.hosts);
     fake.SetEntryFile(c.entry_file);
     RemoveEntriesFromFile(kFakeEntryFilePath);
@@ -190,20 +190,20 @@ TEST(RemoveEntriesFromFile, DropsEveryEntryOfEachListedName) {
 TEST(RemoveEntriesFromFile, ReadsTheEntryFileFirstAndCreatesNothing) {
   {
     SCOPED_TRACE("both missing: the entry file is reported");
-    FakeHosts fake;
+    FakeWindows fake;
     EXPECT_EQ(kMissingEntryFile, ReportOf([] { RemoveEntriesFromFile(kFakeEntryFilePath); }));
     EXPECT_EQ("<missing>", fake.Hosts());
   }
   {
     SCOPED_TRACE("ill-formed entry file is found before the missing HOSTS file");
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetEntryFile("caf\xE9\n");
     EXPECT_EQ(kIllFormed, ReportOf([] { RemoveEntriesFromFile(kFakeEntryFilePath); }));
     EXPECT_EQ("<missing>", fake.Hosts());
   }
   {
     SCOPED_TRACE("missing HOSTS file is not created");
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetEntryFile("ads\n");
     EXPECT_EQ(kMissingHosts, ReportOf([] { RemoveEntriesFromFile(kFakeEntryFilePath); }));
     EXPECT_EQ("<missing>", fake.Hosts());
@@ -306,7 +306,7 @@ TEST(EntryFileEdits, IndexedResultsEqualTheRowByRowRules) {
     SCOPED_TRACE("round " + std::to_string(round));
     const std::string hosts = RandomLines(random, 12);
     const std::string entry_file = RandomLines(random, 8);
-    FakeHosts fake;
+    FakeWindows fake;
     fake.SetHosts(hosts);
     fake.SetEntryFile(entry_file);
     AddEntriesFromFile(kFakeEntryFilePath);

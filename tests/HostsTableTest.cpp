@@ -1,7 +1,7 @@
 // Loading and saving the HOSTS table, and the default text.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostsTable.h"
 

@@ -1,7 +1,7 @@
 // AddEntry and RemoveEntry on whole files.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/Errors.h"
 #include "hosts/SingleEntryEdits.h"

@@ -1,7 +1,7 @@
 // Text line files: encodings, line breaks, and what failures leave behind.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "FakeWindows.h"
 #include "hosts/Errors.h"
 #include "hosts/TextLines.h"
 

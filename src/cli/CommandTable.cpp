@@ -35,39 +35,27 @@ bool AddressesPass(const CommandRow& row, const Arguments& arguments) {
 
 const std::vector<CommandRow>& CommandTable() {
   static const std::vector<CommandRow> rows = {
-      {u"/a", 3, AddressChecks::kSecond,
-       [](const Arguments&) -> std::u16string { return u"Adding entry to HOSTS file..."; },
-       AttributeStep::kGuard, [](const Arguments& a) { AddEntry(a[2], a[3]); }, ClosingLine::kDone},
-      {u"/r", 2, AddressChecks::kNone,
-       [](const Arguments&) -> std::u16string { return u"Removing entry from HOSTS file..."; },
-       AttributeStep::kGuard, [](const Arguments& a) { RemoveEntry(a[2]); }, ClosingLine::kDone},
-      {u"/am", 2, AddressChecks::kNone,
-       [](const Arguments&) -> std::u16string { return u"Adding entries to HOSTS file..."; },
-       AttributeStep::kGuard, [](const Arguments& a) { AddEntriesFromFile(a[2]); },
-       ClosingLine::kDone},
-      {u"/rm", 2, AddressChecks::kNone,
-       [](const Arguments&) -> std::u16string { return u"Removing entries from HOSTS file..."; },
+      {u"/a", 3, AddressChecks::kSecond, u"Adding entry to HOSTS file...", AttributeStep::kGuard,
+       [](const Arguments& a) { AddEntry(a[2], a[3]); }, ClosingLine::kDone},
+      {u"/r", 2, AddressChecks::kNone, u"Removing entry from HOSTS file...", AttributeStep::kGuard,
+       [](const Arguments& a) { RemoveEntry(a[2]); }, ClosingLine::kDone},
+      {u"/am", 2, AddressChecks::kNone, u"Adding entries to HOSTS file...", AttributeStep::kGuard,
+       [](const Arguments& a) { AddEntriesFromFile(a[2]); }, ClosingLine::kDone},
+      {u"/rm", 2, AddressChecks::kNone, u"Removing entries from HOSTS file...",
        AttributeStep::kGuard, [](const Arguments& a) { RemoveEntriesFromFile(a[2]); },
        ClosingLine::kDone},
-      {u"/b", 2, AddressChecks::kNone,
-       [](const Arguments&) -> std::u16string { return u"Creating HOSTS file backup..."; },
-       AttributeStep::kNone, [](const Arguments& a) { BackupHosts(a[2]); }, ClosingLine::kDone},
-      {u"/res", 2, AddressChecks::kNone,
-       [](const Arguments&) -> std::u16string { return u"Restoring HOSTS file..."; },
-       AttributeStep::kArchiveOnly, [](const Arguments& a) { RestoreHosts(a[2]); },
-       ClosingLine::kDone},
-      {u"/res", 1, AddressChecks::kNone,
-       [](const Arguments&) -> std::u16string { return u"Restoring HOSTS file..."; },
-       AttributeStep::kArchiveOnly, [](const Arguments&) { RestoreHosts(u""); },
-       ClosingLine::kDone},
-      {u"/attr", 2, AddressChecks::kNone,
-       [](const Arguments&) -> std::u16string { return u"Changing Attributes for HOSTS file..."; },
+      {u"/b", 2, AddressChecks::kNone, u"Creating HOSTS file backup...", AttributeStep::kNone,
+       [](const Arguments& a) { BackupHosts(a[2]); }, ClosingLine::kDone},
+      {u"/res", 2, AddressChecks::kNone, u"Restoring HOSTS file...", AttributeStep::kArchiveOnly,
+       [](const Arguments& a) { RestoreHosts(a[2]); }, ClosingLine::kDone},
+      {u"/res", 1, AddressChecks::kNone, u"Restoring HOSTS file...", AttributeStep::kArchiveOnly,
+       [](const Arguments&) { RestoreHosts(u""); }, ClosingLine::kDone},
+      {u"/attr", 2, AddressChecks::kNone, u"Changing Attributes for HOSTS file...",
        AttributeStep::kNone, [](const Arguments& a) { SetHostsAttributes(LowerAscii(a[2])); },
        ClosingLine::kDone},
-      {u"/fdns", 1, AddressChecks::kNone, nullptr, AttributeStep::kNone,
+      {u"/fdns", 1, AddressChecks::kNone, u"", AttributeStep::kNone,
        [](const Arguments&) { FlushDnsCache(); }, ClosingLine::kNone},
-      {u"/rip", 3, AddressChecks::kSecondAndThird,
-       [](const Arguments& a) { return u"Replacing IP " + a[2] + u" with " + a[3] + u" ..."; },
+      {u"/rip", 3, AddressChecks::kSecondAndThird, u"Replacing IP {2} with {3} ...",
        AttributeStep::kNone, [](const Arguments& a) { ReplaceAddress(a[2], a[3]); },
        ClosingLine::kDone},
   };
@@ -86,8 +74,25 @@ const CommandRow* FindCommand(const Arguments& arguments) {
   return nullptr;
 }
 
+std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments) {
+  std::u16string line;
+  for (size_t pos = 0; pos < progress_line.size(); ++pos) {
+    const std::u16string_view rest = progress_line.substr(pos);
+    if (rest.starts_with(u"{2}") || rest.starts_with(u"{3}")) {
+      // One pass over the line: an argument that holds "{3}" is not expanded again.
+      line += arguments.at(rest[1] - u'0');
+      pos += 2;
+    } else {
+      line += progress_line[pos];
+    }
+  }
+  return line;
+}
+
 void RunCommand(const CommandRow& row, const Arguments& arguments) {
-  if (row.progress_line != nullptr) WriteConsoleLine(row.progress_line(arguments));
+  if (!row.progress_line.empty()) {
+    WriteConsoleLine(ExpandProgressLine(row.progress_line, arguments));
+  }
   {
     std::optional<AttributeGuard> guard;
     if (row.attribute_step == AttributeStep::kGuard) guard.emplace();

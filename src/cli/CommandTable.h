@@ -18,7 +18,8 @@ struct CommandRow {
   std::u16string_view word;  // lower case, compared with the lowered command word
   size_t argument_count;     // exact, the command word included
   AddressChecks address_checks;
-  std::u16string (*progress_line)(const Arguments&);  // nullptr: none
+  // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
+  std::u16string_view progress_line;
   AttributeStep attribute_step;
   void (*operation)(const Arguments&);
   ClosingLine closing_line;
@@ -30,6 +31,9 @@ const std::vector<CommandRow>& CommandTable();
 // The row that `arguments` run: the lowered word, the exact count and the address checks all
 // match. Nullptr when none does.
 const CommandRow* FindCommand(const Arguments& arguments);
+
+// `progress_line` with each "{2}" and "{3}" replaced by that argument.
+std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments);
 
 // Runs `row`: its progress line, attribute step, operation and closing line. Raises what the
 // operation or a console line raises.

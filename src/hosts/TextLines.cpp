@@ -48,22 +48,23 @@ std::u16string DecodeUtf16(std::string_view bytes, Encoding encoding) {
   return text;
 }
 
-Lines SplitLines(std::u16string_view text) {
-  Lines lines;
-  size_t start = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const char16_t unit = text[pos];
-    if (unit != u'\r' && unit != u'\n') {
+// Calls `take` with every line of `text`: CR LF, LF and a lone CR end a line, and the text after
+// the last break is one more line when it is not empty.
+template <typename Char, typename Take>
+void ForEachLine(std::basic_string_view<Char> text, Take take) {
+  const Char* const end = text.data() + text.size();
+  const Char* start = text.data();
+  const Char* pos = start;
+  while (pos != end) {
+    if (*pos != Char('\r') && *pos != Char('\n')) {
       ++pos;
       continue;
     }
-    lines.emplace_back(text.substr(start, pos - start));
-    pos += (unit == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n') ? 2 : 1;
+    take(std::basic_string_view<Char>(start, static_cast<size_t>(pos - start)));
+    pos += (*pos == Char('\r') && pos + 1 != end && pos[1] == Char('\n')) ? 2 : 1;
     start = pos;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
+  if (start != end) take(std::basic_string_view<Char>(start, static_cast<size_t>(end - start)));
 }
 
 // The system's words for `code`, without the blanks, control characters and full stops that end
@@ -82,19 +83,24 @@ std::u16string FileMessage(std::u16string_view what, const std::u16string& path,
 }  // namespace
 
 Lines DecodeTextLines(std::string_view bytes) {
-  const bool had_mark =
-      bytes.size() >= 2 && (StartsWith(bytes, "\xEF\xBB\xBF") || StartsWith(bytes, "\xFF\xFE") ||
-                            StartsWith(bytes, "\xFE\xFF"));
+  const size_t size_with_mark = bytes.size();
   const Encoding encoding = DetectEncoding(bytes);
-  std::u16string text;
-  if (encoding == Encoding::kUtf8) {
-    if (!DecodeUtf8Strict(bytes, text)) throw EEncodingError();
-  } else {
-    text = DecodeUtf16(bytes, encoding);
-  }
   // A file that holds a byte-order mark and nothing else is one empty line.
-  if (had_mark && text.empty()) return Lines{std::u16string()};
-  return SplitLines(text);
+  if (bytes.empty() && size_with_mark != 0) return Lines{std::u16string()};
+  Lines lines;
+  if (encoding == Encoding::kUtf8) {
+    // Line breaks are ASCII and never part of a longer sequence, so each line decodes alone,
+    // straight into its own string.
+    ForEachLine(bytes, [&lines](std::string_view line) {
+      std::u16string& decoded = lines.emplace_back();
+      if (!DecodeUtf8Strict(line, decoded)) throw EEncodingError();
+    });
+  } else {
+    const std::u16string text = DecodeUtf16(bytes, encoding);
+    ForEachLine(std::u16string_view(text),
+                [&lines](std::u16string_view line) { lines.emplace_back(line); });
+  }
+  return lines;
 }
 
 std::string EncodeTextLines(std::span<const std::u16string_view> lines) {

@@ -82,18 +82,26 @@ bool DecodeOne(std::string_view bytes, size_t& pos, char32_t& code_point) {
 }  // namespace
 
 void AppendUtf8(std::u16string_view text, std::string& out) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit < 0x80) {
-      out.push_back(static_cast<char>(unit));
-    } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      AppendCodePoint(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00), out);
-      ++i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendCodePoint(kReplacement, out);
-    } else {
-      AppendCodePoint(unit, out);
+  size_t i = 0;
+  while (i < text.size()) {
+    // Runs of ASCII, the bulk of any HOSTS file, are copied without the encoder.
+    size_t ascii_end = i;
+    while (ascii_end < text.size() && text[ascii_end] < 0x80) ++ascii_end;
+    if (ascii_end > i) {
+      const size_t old_size = out.size();
+      out.resize(old_size + (ascii_end - i));
+      char* dest = out.data() + old_size;
+      for (; i < ascii_end; ++i) *dest++ = static_cast<char>(text[i]);
+      continue;
     }
+    const char16_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      AppendCodePoint(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00), out);
+      i += 2;
+      continue;
+    }
+    AppendCodePoint(IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : unit, out);
+    ++i;
   }
 }
 
@@ -105,18 +113,29 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out) {
-  out.reserve(out.size() + bytes.size());
+  // Every byte gives at most one code unit: room for all of them, trimmed at the end.
+  const size_t old_size = out.size();
+  out.resize(old_size + bytes.size());
+  char16_t* dest = out.data() + old_size;
   size_t pos = 0;
   while (pos < bytes.size()) {
-    // Runs of ASCII, the bulk of any HOSTS file, skip the sequence decoder.
-    while (pos < bytes.size() && static_cast<uint8_t>(bytes[pos]) < 0x80) {
-      out.push_back(static_cast<char16_t>(bytes[pos++]));
+    const auto byte = static_cast<uint8_t>(bytes[pos]);
+    if (byte < 0x80) {
+      *dest++ = byte;
+      ++pos;
+      continue;
     }
-    if (pos == bytes.size()) break;
     char32_t code_point = 0;
     if (!DecodeOne(bytes, pos, code_point)) return false;
-    AppendUtf16(code_point, out);
+    if (code_point < 0x10000) {
+      *dest++ = static_cast<char16_t>(code_point);
+    } else {
+      code_point -= 0x10000;
+      *dest++ = static_cast<char16_t>(0xD800 + (code_point >> 10));
+      *dest++ = static_cast<char16_t>(0xDC00 + (code_point & 0x3FF));
+    }
   }
+  out.resize(static_cast<size_t>(dest - out.data()));
   return true;
 }
 

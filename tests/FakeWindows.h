@@ -1,4 +1,4 @@
-// FakeHosts.h: a FakePlatform with a HOSTS file and an entry file, for tests of the HOSTS edits.
+// FakeWindows.h: a FakePlatform in place, with the HOSTS file and an entry file at fixed paths.
 #pragma once
 
 #include <functional>
@@ -14,27 +14,28 @@ namespace quarnel::testing {
 inline const std::u16string kFakeHostsPath = u"C:\\Windows\\System32\\drivers\\etc\\hosts";
 inline const std::u16string kFakeEntryFilePath = u"C:\\work\\list.txt";
 
-// Puts a FakePlatform in place, with HostsPath in its Windows folder.
-class FakeHosts {
+// Every test that touches files gets its own in-memory Windows.
+class FakeWindows {
  public:
-  FakeHosts() {
+  FakeWindows() : scoped_(fake) {
+    fake.AddDirectory(u"C:\\Windows\\System32\\drivers\\etc");
+    fake.environment[u"WINDIR"] = u"C:\\Windows";
     SetHostsPath(kFakeHostsPath);
-    platform.AddDirectory(u"C:\\Windows\\System32\\drivers\\etc");
   }
-  void SetHosts(std::string bytes, uint32_t attributes = kAttributeArchive) {
-    platform.AddFile(kFakeHostsPath, std::move(bytes), attributes);
-  }
-  void SetEntryFile(std::string bytes) { platform.AddFile(kFakeEntryFilePath, std::move(bytes)); }
-  // The bytes of the HOSTS file, or "<missing>".
+  // The HOSTS file's bytes, or "<missing>".
   std::string Hosts() const {
-    const FakePlatform::File* file = platform.FindFile(kFakeHostsPath);
+    const FakePlatform::File* file = fake.FindFile(kFakeHostsPath);
     return file == nullptr ? "<missing>" : file->bytes;
   }
+  void SetHosts(std::string bytes, uint32_t attributes = kAttributeArchive) {
+    fake.AddFile(kFakeHostsPath, std::move(bytes), attributes);
+  }
+  void SetEntryFile(std::string bytes) { fake.AddFile(kFakeEntryFilePath, std::move(bytes)); }
 
-  FakePlatform platform;
+  FakePlatform fake;
 
  private:
-  ScopedPlatform scoped_{platform};
+  ScopedPlatform scoped_;
 };
 
 // The line that the error report prints for what `operation` raises, or "<no error>".
