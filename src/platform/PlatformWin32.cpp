@@ -177,15 +177,16 @@ class Win32Platform final : public Platform {
     std::wstring target = ToWide(path);
     uint32_t error = 0;
     uint32_t attributes = GetAttributes(path, &error);
-    if (attributes != kInvalidAttributes && (attributes & kAttributeReparsePoint) != 0) {
-      // A symbolic link: the file it leads to is replaced, the link stays.
-      const std::optional<std::u16string> final_path = GetLinkTarget(path);
-      if (!final_path) {
+    if (attributes != kInvalidAttributes) {
+      // Through a symbolic link, the file it leads to is replaced and the link stays. Every
+      // existing target is resolved, since Wine shows a Unix link without the reparse-point bit.
+      if (const std::optional<std::u16string> final_path = GetLinkTarget(path)) {
+        target = ToWide(*final_path);
+        attributes = GetAttributes(*final_path, &error);
+      } else if ((attributes & kAttributeReparsePoint) != 0) {
         const DWORD link_error = GetLastError();
         return {link_error != 0 ? link_error : kErrorFileNotFound, FileStep::kCreate};
       }
-      target = ToWide(*final_path);
-      attributes = GetAttributes(*final_path, &error);
     }
     const bool target_exists = attributes != kInvalidAttributes;
     if (!target_exists && error != ERROR_FILE_NOT_FOUND) return {error, FileStep::kCreate};
