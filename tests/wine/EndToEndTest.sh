@@ -118,6 +118,21 @@ case_Utf16Hosts() {
     "$hosts"
 }
 
+case_HostsThroughLink() {
+  # Wine shows a Unix symbolic link as a plain file, so only the program's own resolving of the
+  # final path keeps the link and writes the file it leads to.
+  local -r real="$work/real-hosts"
+  printf '127.0.0.1 localhost\r\n' >"$real"
+  rm -f "$hosts"
+  ln -s "$real" "$hosts"
+  run_quarnel /a 0.0.0.0 ads.example
+  expect_status 0 "/a through a link"
+  expect_bytes "/a output" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  [ -L "$hosts" ] || fail "the link was replaced by a file"
+  expect_bytes "the file the link leads to" '127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n' "$real"
+  [ -z "$(find "$(dirname "$hosts")" -name '*.tmp*')" ] || fail "a temporary file remains"
+}
+
 case_ErrorReport() {
   set_hosts '127.0.0.1 localhost\r\n'
   run_quarnel /am 'C:\quarnel-missing-list.txt'
