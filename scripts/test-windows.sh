@@ -7,4 +7,6 @@ root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$root_dir/build-windows"
 
 "$root_dir/scripts/build-windows.sh"
+# The tests leave a persistent Wine server behind (scripts/wine-run.sh); stop it at the end.
+trap 'WINEPREFIX="$build_dir/wine-prefix" wineserver -k >/dev/null 2>&1 || true' EXIT
 ctest --test-dir "$build_dir" --output-on-failure -j "${QUARNEL_JOBS:-2}" "$@"
