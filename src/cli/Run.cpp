@@ -35,4 +35,13 @@ int Run() {
   }
 }
 
+int Main() {
+  try {
+    return Run();
+  } catch (const std::exception& error) {
+    SystemPlatform().WriteStandardError(std::string("quarnel: ") + error.what() + "\n");
+    return kExitError;
+  }
+}
+
 }  // namespace quarnel

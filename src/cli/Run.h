@@ -13,4 +13,8 @@ constexpr int kExitInvalidCommandLine = 2;
 // reported escapes.
 int Run();
 
+// The whole program: Run, and for an error whose report could not be written, a notice on the
+// standard error stream and kExitError. The entry points of both platforms call it.
+int Main();
+
 }  // namespace quarnel
