@@ -20,8 +20,9 @@ unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$(dirname "$WINEPREFIX")"
 {
   flock 9
+  # The server is named by its path: the wine package that puts it on PATH is only recommended.
   # They must not inherit the lock either, or it would stay held while they run.
-  wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+  /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 9>&- || true
   /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1 9>&-
 } 9>"$WINEPREFIX.lock"
 
