@@ -197,6 +197,87 @@ case_RedirectedOutputCodePage() {
   done
 }
 
+# The Windows form of a Linux path: Wine's Z: drive is the Linux root.
+windows_path() {
+  local path="${1//\//\\}"
+  printf 'Z:%s' "$path"
+}
+
+case_EntryFileEditsAndReplacement() {
+  set_hosts '# list\r\n127.0.0.1 localhost\r\n0.0.0.0 Ads.Example old\r\n'
+  printf '0.0.0.0 ads.example\r\n0.0.0.0 tracker.example # new\r\nbare.example\r\n' >"$work/list.txt"
+  run_quarnel /AM "$(windows_path "$work/list.txt")"
+  expect_status 0 "/am"
+  expect_bytes "/am output" 'Adding entries to HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file after /am" \
+    '# list\r\n127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n0.0.0.0 tracker.example\r\n' "$hosts"
+
+  run_quarnel /rip 0.0.0.0 127.0.0.2
+  expect_status 0 "/rip"
+  expect_bytes "/rip output" 'Replacing IP 0.0.0.0 with 127.0.0.2 ...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file after /rip" \
+    '# list\r\n127.0.0.1 localhost\r\n127.0.0.2 ads.example\r\n127.0.0.2 tracker.example\r\n' "$hosts"
+
+  run_quarnel /rm "$(windows_path "$work/list.txt")"
+  expect_status 0 "/rm"
+  expect_bytes "/rm output" 'Removing entries from HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file after /rm" '# list\r\n127.0.0.1 localhost\r\n' "$hosts"
+}
+
+case_BackupAndRestore() {
+  set_hosts '127.0.0.1 localhost\n# last line without a break'
+  local -r backup="$work/new/folder/hosts.bak"
+  run_quarnel /b "$(windows_path "$backup")"
+  expect_status 0 "/b"
+  expect_bytes "/b output" 'Creating HOSTS file backup...\r\nDone.\r\n' "$work/out"
+  expect_bytes "backup file" '127.0.0.1 localhost\r\n# last line without a break\r\n' "$backup"
+
+  run_quarnel /res
+  expect_status 0 "/res alone"
+  expect_bytes "/res output" 'Restoring HOSTS file...\r\nDone.\r\n' "$work/out"
+  [ "$(grep -c $'\r$' "$hosts")" -eq 21 ] || fail "/res alone: not the 21 default lines"
+
+  run_quarnel /Res "$(windows_path "$backup")"
+  expect_status 0 "/res from the backup"
+  expect_bytes "HOSTS file after /res" '127.0.0.1 localhost\r\n# last line without a break\r\n' \
+    "$hosts"
+
+  run_quarnel /res "$(windows_path "$work/missing.bak")"
+  expect_status 1 "/res from a missing file"
+  expect_start "/res output" 'Restoring HOSTS file...\r\nEFOpenError: Cannot open file "Z:' \
+    "$work/out"
+  expect_error_line_ending "/res"
+  expect_bytes "HOSTS file after a failed /res" \
+    '127.0.0.1 localhost\r\n# last line without a break\r\n' "$hosts"
+}
+
+case_AttributesFlushAndUsage() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  run_quarnel /attr A
+  expect_status 0 "/attr A"
+  expect_bytes "/attr output" 'Changing Attributes for HOSTS file...\r\nDone.\r\n' "$work/out"
+  run_quarnel /rip 127.0.0.1 10.0.0.2
+  expect_status 0 "/rip after /attr a"
+  expect_bytes "HOSTS file after /rip" '10.0.0.2 localhost\r\n' "$hosts"
+
+  run_quarnel /fdns
+  expect_status 0 "/fdns"
+  expect_bytes "/fdns output" '' "$work/out"
+
+  run_quarnel '/?'
+  expect_status 0 "/?"
+  [ "$(grep -c $'\r$' "$work/out")" -eq 26 ] || fail "/?: not 26 lines"
+  expect_start "/? output" 'Command line utility for editing Windows HOSTS file.\r\n\r\nUsage :\r\n' \
+    "$work/out"
+
+  # Without arguments the screen waits for a line; standard input at its end ends the wait.
+  run_quarnel
+  expect_status 0 "no arguments"
+  [ "$(grep -c $'\r$' "$work/out")" -eq 29 ] || fail "usage screen: not 29 lines"
+  [ "$(tail -n 1 "$work/out")" = $'Press any key to continue . . .\r' ] ||
+    fail "usage screen: no prompt at the end"
+}
+
 if ! declare -F "case_$case_name" >/dev/null; then
   echo "no such case: $case_name" >&2
   exit 2
