@@ -31,11 +31,11 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAnEdit) {
 
 TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
   windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
-  windows_.fake.FailNext(FileStep::kReplace, kErrorAccessDenied);
+  windows_.fake.FailNext(FileStep::kWrite, kErrorDiskFull);
   EXPECT_EQ(kExitError, RunWith(u"/r ads"));
   EXPECT_EQ(
       "Removing entry from HOSTS file...\r\nEInOutError: Cannot write file "
-      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n",
+      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". There is not enough space on the disk\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
   EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);

@@ -133,7 +133,7 @@ TEST(WriteTextLines, ProtectedOrUnreachableTargetsFailWithCreateError) {
 }
 
 TEST(WriteTextLines, FailedWriteLeavesTheOldFile) {
-  for (FileStep step : {FileStep::kWrite, FileStep::kFlush, FileStep::kReplace}) {
+  for (FileStep step : {FileStep::kWrite, FileStep::kFlush}) {
     FakeWindows windows;
     windows.fake.AddFile(u"t.txt", "old\r\n");
     windows.fake.FailNext(step, kErrorDiskFull);
@@ -146,6 +146,22 @@ TEST(WriteTextLines, FailedWriteLeavesTheOldFile) {
     }
     EXPECT_EQ("old\r\n", windows.fake.FindFile(u"t.txt")->bytes);
   }
+}
+
+TEST(WriteTextLines, TargetThatCannotBeReplacedIsACreateError) {
+  FakeWindows windows;
+  windows.fake.AddFile(u"t.txt", "old\r\n");
+  windows.fake.FailNext(FileStep::kReplace, kErrorSharingViolation);
+  try {
+    WriteTextLines(u"t.txt", {u"new"});
+    FAIL();
+  } catch (const EFCreateError& error) {
+    EXPECT_EQ(
+        u"Cannot create file \"C:\\work\\t.txt\". The process cannot access the file "
+        u"because it is being used by another process",
+        error.Message());
+  }
+  EXPECT_EQ("old\r\n", windows.fake.FindFile(u"t.txt")->bytes);
 }
 
 }  // namespace

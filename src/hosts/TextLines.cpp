@@ -140,7 +140,9 @@ void WriteTextLines(const std::u16string& path, const Lines& lines) {
 void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines) {
   const FileResult result = CurrentPlatform().WriteWholeFile(path, EncodeTextLines(lines));
   if (result.ok()) return;
-  if (result.step == FileStep::kCreate) {
+  // A target that cannot be replaced (held open by another process, for one) was not created
+  // anew, just as when its creation fails; only a failed write of the new text is an I/O error.
+  if (result.step == FileStep::kCreate || result.step == FileStep::kReplace) {
     throw EFCreateError(FileMessage(u"Cannot create file", path, result.error));
   }
   throw EInOutError(FileMessage(u"Cannot write file", path, result.error));

@@ -18,8 +18,8 @@ Lines ReadTextLines(const std::u16string& path);
 
 // Replaces the file at `path` with `lines`, as UTF-8 without a byte-order mark, CR LF after
 // every line. The file is replaced in one step: on any failure it stays as it was. Raises
-// EFCreateError when it cannot be created (missing directory, no access, ReadOnly, Hidden or
-// System), EInOutError when writing fails later.
+// EFCreateError when it cannot be created or replaced (missing directory, no access, ReadOnly,
+// Hidden or System, held open by another process), EInOutError when writing the new text fails.
 void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines);
 void WriteTextLines(const std::u16string& path, const Lines& lines);
 
