@@ -226,7 +226,8 @@ class Win32Platform final : public Platform {
     const std::wstring wide_path = ToWide(path);
     return ReadGrowingText([&](wchar_t* buffer, DWORD size) {
              return GetFullPathNameW(wide_path.c_str(), size, buffer, nullptr);
-           }).value_or(path);
+           })
+        .value_or(path);
   }
 
   std::u16string GetErrorMessage(uint32_t code) override {
@@ -266,9 +267,9 @@ class Win32Platform final : public Platform {
   }
 
   bool CanOpenDirectory(const std::u16string& path) override {
-    UniqueHandle directory(CreateFileW(ToWide(path).c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    UniqueHandle directory(CreateFileW(
+        ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return directory.valid();
   }
 
@@ -342,9 +343,9 @@ class Win32Platform final : public Platform {
   // System ----------------------------------------------------------------
 
   std::u16string GetSystemDirectory() override {
-    return ReadGrowingText([](wchar_t* buffer, DWORD size) {
-             return GetSystemDirectoryW(buffer, size);
-           }).value_or(std::u16string());
+    return ReadGrowingText(
+               [](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); })
+        .value_or(std::u16string());
   }
 
   void StartHidden(const std::u16string& command_line) override {
@@ -356,8 +357,8 @@ class Win32Platform final : public Platform {
     // CreateProcessW may write into the command line, so it gets a copy of its own. A console
     // program would share our console and print there; CREATE_NO_WINDOW gives it a hidden one.
     std::wstring writable = ToWide(command_line);
-    if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                       nullptr, nullptr, &startup, &process)) {
+    if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                       nullptr, &startup, &process)) {
       CloseHandle(process.hThread);
       CloseHandle(process.hProcess);
     }
