@@ -36,9 +36,9 @@ NextArgumentResult NextArgument(std::u16string_view command_line, size_t positio
   return result;
 }
 
-std::vector<std::u16string> SplitCommandLine(std::u16string_view command_line) {
+Arguments SplitCommandLine(std::u16string_view command_line) {
   NextArgumentResult next = NextArgument(command_line, 0);
-  std::vector<std::u16string> arguments{next.argument};
+  Arguments arguments{next.argument};
   for (;;) {
     next = NextArgument(command_line, next.position);
     if (next.argument.empty()) break;

@@ -17,8 +17,20 @@ struct NextArgumentResult {
 // blanks; a pair of double quotes at the start of an argument is skipped with the blanks.
 NextArgumentResult NextArgument(std::u16string_view command_line, size_t position);
 
+// Argument 0 (the program name), the command word, and the command's operands.
+using Arguments = std::vector<std::u16string>;
+
 // Argument 0 (the program name) and every argument after it, up to the first empty one.
-std::vector<std::u16string> SplitCommandLine(std::u16string_view command_line);
+Arguments SplitCommandLine(std::u16string_view command_line);
+
+// The number of arguments after argument 0: the command word counts.
+inline size_t ArgumentCount(const Arguments& arguments) { return arguments.size() - 1; }
+
+// Argument `n` (1 or more), or the empty string when there are fewer.
+inline const std::u16string& ArgumentAt(const Arguments& arguments, size_t n) {
+  static const std::u16string kNone;
+  return n < arguments.size() ? arguments[n] : kNone;
+}
 
 // `text` with A to Z lowered; every other code unit unchanged.
 std::u16string LowerAscii(std::u16string_view text);

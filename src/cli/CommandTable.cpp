@@ -17,16 +17,14 @@
 namespace quarnel {
 namespace {
 
-size_t ArgumentCount(const Arguments& arguments) { return arguments.size() - 1; }
-
 bool AddressesPass(const CommandRow& row, const Arguments& arguments) {
   switch (row.address_checks) {
     case AddressChecks::kNone:
       return true;
     case AddressChecks::kSecond:
-      return IsAddress(arguments[2]);
+      return IsAddress(ArgumentAt(arguments, 2));
     case AddressChecks::kSecondAndThird:
-      return IsAddress(arguments[2]) && IsAddress(arguments[3]);
+      return IsAddress(ArgumentAt(arguments, 2)) && IsAddress(ArgumentAt(arguments, 3));
   }
   return false;
 }
@@ -36,27 +34,30 @@ bool AddressesPass(const CommandRow& row, const Arguments& arguments) {
 const std::vector<CommandRow>& CommandTable() {
   static const std::vector<CommandRow> rows = {
       {u"/a", 3, AddressChecks::kSecond, u"Adding entry to HOSTS file...", AttributeStep::kGuard,
-       [](const Arguments& a) { AddEntry(a[2], a[3]); }, ClosingLine::kDone},
+       [](const Arguments& a) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
+       ClosingLine::kDone},
       {u"/r", 2, AddressChecks::kNone, u"Removing entry from HOSTS file...", AttributeStep::kGuard,
-       [](const Arguments& a) { RemoveEntry(a[2]); }, ClosingLine::kDone},
+       [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); }, ClosingLine::kDone},
       {u"/am", 2, AddressChecks::kNone, u"Adding entries to HOSTS file...", AttributeStep::kGuard,
-       [](const Arguments& a) { AddEntriesFromFile(a[2]); }, ClosingLine::kDone},
+       [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); }, ClosingLine::kDone},
       {u"/rm", 2, AddressChecks::kNone, u"Removing entries from HOSTS file...",
-       AttributeStep::kGuard, [](const Arguments& a) { RemoveEntriesFromFile(a[2]); },
+       AttributeStep::kGuard, [](const Arguments& a) { RemoveEntriesFromFile(ArgumentAt(a, 2)); },
        ClosingLine::kDone},
       {u"/b", 2, AddressChecks::kNone, u"Creating HOSTS file backup...", AttributeStep::kNone,
-       [](const Arguments& a) { BackupHosts(a[2]); }, ClosingLine::kDone},
+       [](const Arguments& a) { BackupHosts(ArgumentAt(a, 2)); }, ClosingLine::kDone},
       {u"/res", 2, AddressChecks::kNone, u"Restoring HOSTS file...", AttributeStep::kArchiveOnly,
-       [](const Arguments& a) { RestoreHosts(a[2]); }, ClosingLine::kDone},
+       [](const Arguments& a) { RestoreHosts(ArgumentAt(a, 2)); }, ClosingLine::kDone},
       {u"/res", 1, AddressChecks::kNone, u"Restoring HOSTS file...", AttributeStep::kArchiveOnly,
        [](const Arguments&) { RestoreHosts(u""); }, ClosingLine::kDone},
       {u"/attr", 2, AddressChecks::kNone, u"Changing Attributes for HOSTS file...",
-       AttributeStep::kNone, [](const Arguments& a) { SetHostsAttributes(LowerAscii(a[2])); },
+       AttributeStep::kNone,
+       [](const Arguments& a) { SetHostsAttributes(LowerAscii(ArgumentAt(a, 2))); },
        ClosingLine::kDone},
       {u"/fdns", 1, AddressChecks::kNone, u"", AttributeStep::kNone,
        [](const Arguments&) { FlushDnsCache(); }, ClosingLine::kNone},
       {u"/rip", 3, AddressChecks::kSecondAndThird, u"Replacing IP {2} with {3} ...",
-       AttributeStep::kNone, [](const Arguments& a) { ReplaceAddress(a[2], a[3]); },
+       AttributeStep::kNone,
+       [](const Arguments& a) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
        ClosingLine::kDone},
   };
   return rows;
@@ -64,7 +65,7 @@ const std::vector<CommandRow>& CommandTable() {
 
 const CommandRow* FindCommand(const Arguments& arguments) {
   if (ArgumentCount(arguments) == 0) return nullptr;
-  const std::u16string word = LowerAscii(arguments[1]);
+  const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
   for (const CommandRow& row : CommandTable()) {
     if (row.word == word && row.argument_count == ArgumentCount(arguments) &&
         AddressesPass(row, arguments)) {
@@ -80,7 +81,7 @@ std::u16string ExpandProgressLine(std::u16string_view progress_line, const Argum
     const std::u16string_view rest = progress_line.substr(pos);
     if (rest.starts_with(u"{2}") || rest.starts_with(u"{3}")) {
       // One pass over the line: an argument that holds "{3}" is not expanded again.
-      line += arguments.at(rest[1] - u'0');
+      line += ArgumentAt(arguments, rest[1] - u'0');
       pos += 2;
     } else {
       line += progress_line[pos];

@@ -5,10 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quarnel {
+#include "cli/CommandLine.h"
 
-// Argument 0 (the program name), the command word, and the command's operands.
-using Arguments = std::vector<std::u16string>;
+namespace quarnel {
 
 enum class AddressChecks { kNone, kSecond, kSecondAndThird };
 enum class AttributeStep { kNone, kGuard, kArchiveOnly };

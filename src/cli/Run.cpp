@@ -14,11 +14,11 @@ int Run() {
   try {
     SetHostsPathFromEnvironment();
     const Arguments arguments = SplitCommandLine(CurrentPlatform().GetCommandLine());
-    if (arguments.size() == 1) {
+    if (ArgumentCount(arguments) == 0) {
       ShowUsage();
       return kExitSuccess;
     }
-    if (arguments.size() == 2 && IsHelpRequest(arguments[1])) {
+    if (ArgumentCount(arguments) == 1 && IsHelpRequest(ArgumentAt(arguments, 1))) {
       ShowHelp();
       return kExitSuccess;
     }
