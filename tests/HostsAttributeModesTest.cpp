@@ -1,15 +1,15 @@
 // The /attr row: the mode lowered, then the whole attribute set replaced or left alone.
 #include <gtest/gtest.h>
 
+#include "FakeWindows.h"
 #include "cli/CommandTable.h"
-#include "hosts/HostsPath.h"
 #include "maintenance/HostsAttributeModes.h"
 #include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {
 
-constexpr char16_t kHosts[] = u"C:\\Windows\\System32\\drivers\\etc\\hosts";
+const std::u16string& kHosts = testing::kFakeHostsPath;
 constexpr uint32_t kEverything =
     kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
 
@@ -38,11 +38,10 @@ TEST(SetHostsAttributes, ModeInAnyCaseReplacesTheWholeSet) {
       {u"r ", kAttributeHidden, kAttributeHidden},
       {u"\u0131", kAttributeHidden, kAttributeHidden},  // dotless i: lowering is ASCII only
   };
-  SetHostsPath(kHosts);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode.begin(), c.mode.end()));
-    FakePlatform fake;
-    ScopedPlatform scoped(fake);
+    testing::FakeWindows windows;
+    FakePlatform& fake = windows.fake;
     fake.AddFile(kHosts, "x", c.before);
     RunAttr(c.mode);
     EXPECT_EQ(c.after, fake.FindFile(kHosts)->attributes);
@@ -51,11 +50,9 @@ TEST(SetHostsAttributes, ModeInAnyCaseReplacesTheWholeSet) {
 }
 
 TEST(SetHostsAttributes, ReachesTheTargetOfALinkAndIgnoresAMissingFile) {
-  SetHostsPath(kHosts);
-  FakePlatform fake;
-  ScopedPlatform scoped(fake);
+  testing::FakeWindows windows;
+  FakePlatform& fake = windows.fake;
   fake.AddFile(u"C:\\real\\hosts", "x", kAttributeHidden);
-  fake.AddDirectory(u"C:\\Windows\\System32\\drivers\\etc");
   fake.AddLink(kHosts, u"C:\\real\\hosts");
   SetHostsAttributes(u"r");
   EXPECT_EQ(kAttributeReadOnly, fake.FindFile(u"C:\\real\\hosts")->attributes);

@@ -15,6 +15,32 @@ std::u16string ParentOf(const std::u16string& full_path) {
 
 bool IsDriveRoot(const std::u16string& path) { return path.size() == 2 && path[1] == u':'; }
 
+// `path` made absolute against C:\work, with "." and ".." resolved and slashes as backslashes.
+std::u16string FullPath(const std::u16string& path) {
+  std::u16string native = path;
+  for (char16_t& unit : native) {
+    if (unit == u'/') unit = u'\\';
+  }
+  const bool absolute = native.size() >= 2 && native[1] == u':';
+  if (!absolute) native = u"C:\\work\\" + native;
+  std::vector<std::u16string> parts;
+  size_t start = 0;
+  while (start <= native.size()) {
+    size_t end = native.find(u'\\', start);
+    if (end == std::u16string::npos) end = native.size();
+    const std::u16string part = native.substr(start, end - start);
+    if (part == u"..") {
+      if (parts.size() > 1) parts.pop_back();
+    } else if (!part.empty() && part != u".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::u16string full;
+  for (const std::u16string& part : parts) full += (full.empty() ? u"" : u"\\") + part;
+  return full;
+}
+
 }  // namespace
 
 FakePlatform::FakePlatform() { directories.insert(u"C:\\work"); }
@@ -37,7 +63,7 @@ void FakePlatform::AddLink(const std::u16string& path, const std::u16string& tar
 }
 
 const FakePlatform::File* FakePlatform::FindFile(const std::u16string& path) const {
-  const auto found = files.find(const_cast<FakePlatform*>(this)->GetFullPath(path));
+  const auto found = files.find(FullPath(path));
   return found == files.end() ? nullptr : &found->second;
 }
 
@@ -99,30 +125,7 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_
   return {};
 }
 
-std::u16string FakePlatform::GetFullPath(const std::u16string& path) {
-  std::u16string native = path;
-  for (char16_t& unit : native) {
-    if (unit == u'/') unit = u'\\';
-  }
-  const bool absolute = native.size() >= 2 && native[1] == u':';
-  if (!absolute) native = u"C:\\work\\" + native;
-  std::vector<std::u16string> parts;
-  size_t start = 0;
-  while (start <= native.size()) {
-    size_t end = native.find(u'\\', start);
-    if (end == std::u16string::npos) end = native.size();
-    const std::u16string part = native.substr(start, end - start);
-    if (part == u"..") {
-      if (parts.size() > 1) parts.pop_back();
-    } else if (!part.empty() && part != u".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::u16string full;
-  for (const std::u16string& part : parts) full += (full.empty() ? u"" : u"\\") + part;
-  return full;
-}
+std::u16string FakePlatform::GetFullPath(const std::u16string& path) { return FullPath(path); }
 
 std::u16string FakePlatform::GetErrorMessage(uint32_t code) {
   switch (code) {
