@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds the native program and its tests into build/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root_dir"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build -j "$(nproc)"

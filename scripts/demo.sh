@@ -2,7 +2,8 @@
 # Builds the program and shows its main job on a sandbox: build/sandbox stands for the Windows
 # folder (WINDIR), so the real HOSTS file is never touched.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root_dir"
 scripts/build.sh
 sandbox="$PWD/build/sandbox"
 rm -rf "$sandbox"

@@ -12,20 +12,11 @@ root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$root_dir/build-windows}"
 deps_dir="$build_dir/_deps"
 
+"$root_dir/scripts/install-packages.sh" "${kPackages[@]}"
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
-
-missing=()
-for package in "${kPackages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-    missing+=("$package")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  as_root apt-get update
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-    "${missing[@]}"
-fi
 
 # apt-get source needs a deb-src entry beside each deb entry of the Debian archive.
 add_deb_src_entry() {

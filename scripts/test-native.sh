@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every native test: the quick loop while developing.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root_dir"
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"

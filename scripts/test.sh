@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test: the native suite, then the Windows
 # program and its suite under Wine.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root_dir"
 scripts/test-native.sh
 scripts/test-windows.sh
