@@ -12,7 +12,8 @@ add_custom_command(
   COMMENT "Drawing the program icon"
   VERBATIM)
 
-set(quarnel_rc "${PROJECT_SOURCE_DIR}/res/quarnel.rc")
+set(quarnel_rc "${CMAKE_BINARY_DIR}/res/quarnel.rc")
+configure_file("${PROJECT_SOURCE_DIR}/res/quarnel.rc.in" "${quarnel_rc}" @ONLY)
 target_sources(quarnel PRIVATE "${quarnel_rc}" "${quarnel_icon}")
 set_source_files_properties("${quarnel_rc}" PROPERTIES
   INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/res;${CMAKE_BINARY_DIR}/res"

@@ -3,19 +3,13 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/Version.h"
 #include "hosts/Errors.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
 
-namespace {
-
-// The lines before the two blank lines and the prompt.
-constexpr size_t kHelpLineCount = 26;
-
-}  // namespace
-
-const std::vector<std::u16string_view>& UsageLines() {
+const std::vector<std::u16string_view>& HelpLines() {
   static const std::vector<std::u16string_view> lines = {
       u"Command line utility for editing Windows HOSTS file.",
       u"",
@@ -44,16 +38,22 @@ const std::vector<std::u16string_view>& UsageLines() {
       u"  quarnel /res",
       u"  quarnel /res \"D:\\HOSTS.BKP\"",
       u"  quarnel /attr r",
-      u"",
-      u"",
-      u"Press any key to continue . . .",
   };
+  return lines;
+}
+
+const std::vector<std::u16string_view>& UsageLines() {
+  static const std::vector<std::u16string_view> lines = [] {
+    std::vector<std::u16string_view> usage = HelpLines();
+    usage.insert(usage.end(), {u"", u"", u"Press any key to continue . . ."});
+    return usage;
+  }();
   return lines;
 }
 
 void ShowUsage() {
   Platform& platform = CurrentPlatform();
-  platform.SetConsoleTitle(u"quarnel 2.2");
+  platform.SetConsoleTitle(u"quarnel " + std::u16string(kVersionMajorMinor));
   for (std::u16string_view line : UsageLines()) WriteConsoleLine(line);
   if (const InputResult input = platform.ReadStandardInputLine(); input.error != 0) {
     throw EInOutError::FromCode(input.error);
@@ -67,7 +67,7 @@ bool IsHelpRequest(std::u16string_view word) {
 }
 
 void ShowHelp() {
-  for (size_t line = 0; line < kHelpLineCount; ++line) WriteConsoleLine(UsageLines()[line]);
+  for (std::u16string_view line : HelpLines()) WriteConsoleLine(line);
 }
 
 }  // namespace quarnel
