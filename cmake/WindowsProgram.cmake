@@ -1,5 +1,6 @@
 # WindowsProgram.cmake: what makes the target quarnel a Windows program: the wide entry point,
-# and the resources (manifest, icon, version), rebuilt whenever one of their sources changes.
+# the resources (manifest, icon, version), rebuilt whenever one of their sources changes, and
+# the stripped file that ships.
 target_link_options(quarnel PRIVATE -municode)
 
 set(quarnel_icon "${CMAKE_BINARY_DIR}/res/quarnel.ico")
@@ -18,3 +19,15 @@ target_sources(quarnel PRIVATE "${quarnel_rc}" "${quarnel_icon}")
 set_source_files_properties("${quarnel_rc}" PROPERTIES
   INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/res;${CMAKE_BINARY_DIR}/res"
   OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/quarnel.manifest;${quarnel_icon}")
+
+# The program ships without debug information or symbols (the static C++ runtime brings much of
+# it); they go to quarnel.exe.debug beside it, which a debugger finds through the debug link.
+add_custom_command(TARGET quarnel POST_BUILD
+  COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:quarnel>"
+          "$<TARGET_FILE:quarnel>.debug"
+  COMMAND "${CMAKE_STRIP}" --strip-all "$<TARGET_FILE:quarnel>"
+  COMMAND "${CMAKE_OBJCOPY}" "--add-gnu-debuglink=$<TARGET_FILE:quarnel>.debug"
+          "$<TARGET_FILE:quarnel>"
+  WORKING_DIRECTORY "$<TARGET_FILE_DIR:quarnel>"
+  COMMENT "Stripping quarnel.exe, its debug information kept in quarnel.exe.debug"
+  VERBATIM)

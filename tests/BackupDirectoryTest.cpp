@@ -9,7 +9,7 @@ namespace {
 
 using Paths = std::vector<std::u16string>;
 
-TEST(BackupDirectoryPart, CutsAtTheLastBackslashOrColon) {
+TEST(BackupDirectoryPart, CutsAtTheLastBackslashSlashOrColon) {
   struct Case {
     const char* why;
     std::u16string path, directory;
@@ -24,7 +24,13 @@ TEST(BackupDirectoryPart, CutsAtTheLastBackslashOrColon) {
       {"drive alone", u"C:", u"C:"},
       {"relative folders", u"new\\nested\\x.bak", u"new\\nested"},
       {"leading backslash only", u"\\x.bak", u""},
-      {"slashes are no separators", u"a/b/x.bak", u""},
+      {"relative folders with slashes", u"a/b/x.bak", u"a/b"},
+      {"drive and slashes", u"C:/Backups/New/hosts.bak", u"C:/Backups/New"},
+      {"drive root with a slash", u"D:/x", u"D:/"},
+      {"mixed separators", u"C:\\Backups/New\\hosts.bak", u"C:\\Backups/New"},
+      {"network path with slashes", u"//server/share/x", u"//server/share"},
+      {"network root with slashes", u"//server", u"//"},
+      {"absolute POSIX path", u"/tmp/new/x.bak", u"/tmp/new"},
       {"colon after the last backslash", u"C:\\dir\\a:b", u"C:\\dir\\a:"},
   };
   for (const Case& c : cases) {
@@ -109,10 +115,12 @@ TEST(CreateBackupDirectory, StopsAtTheFirstLevelThatCannotBeCreated) {
 }
 
 TEST(CreateBackupDirectory, RelativeLevelsAreCreatedUnderTheCurrentDirectory) {
-  FakePlatform fake;
-  ScopedPlatform scoped(fake);
-  CreateBackupDirectory(u"new\\nested");
-  EXPECT_EQ((Paths{u"C:\\work\\new", u"C:\\work\\new\\nested"}), fake.created_directories);
+  for (const std::u16string directory : {u"new\\nested", u"new/nested"}) {
+    FakePlatform fake;
+    ScopedPlatform scoped(fake);
+    CreateBackupDirectory(directory);
+    EXPECT_EQ((Paths{u"C:\\work\\new", u"C:\\work\\new\\nested"}), fake.created_directories);
+  }
 }
 
 }  // namespace

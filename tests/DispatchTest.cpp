@@ -63,13 +63,51 @@ TEST_F(RunTest, HostsPathFollowsWindir) {
   EXPECT_NE(nullptr, windows_.fake.FindFile(u"D:\\Win\\System32\\drivers\\etc\\hosts"));
 }
 
-TEST_F(RunTest, FailedProgressLineStopsTheCommandBeforeItsOperation) {
+TEST_F(RunTest, FailedConsoleLineStopsTheCommandBeforeItsOperation) {
   windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
+  windows_.fake.output_kind = OutputKind::kConsole;
   windows_.fake.output_error = kErrorBrokenPipe;
   // The error line cannot be written either, so the error escapes the run.
   EXPECT_THROW(RunWith(u"/r ads"), EInOutError);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
   EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+}
+
+TEST_F(RunTest, APipeWhoseReaderHasGoneStopsNothingAndIsNotReported) {
+  windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
+  windows_.fake.output_error = kErrorBrokenPipe;
+  // Both lines wait in the buffer until the run ends, and the last flush fails silently.
+  EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
+  EXPECT_EQ("", windows_.Hosts());
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ("", windows_.fake.output);
+  EXPECT_EQ("", windows_.fake.error_output);
+}
+
+TEST_F(RunTest, AFullBufferThatCannotBeWrittenStopsTheCommandAfterThatLine) {
+  windows_.SetHosts("1.1.1.1 ads\r\n");
+  windows_.fake.output_error = kErrorBrokenPipe;
+  std::u16string long_address;
+  while (long_address.size() < 200) long_address += u"1:";
+  long_address += u"1";
+  // The progress line alone fills the buffer; its write fails, and the error line that reports
+  // it waits in the buffer for the last flush, which fails silently.
+  EXPECT_EQ(kExitError, RunWith(u"/rip 1.1.1.1 " + long_address));
+  EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
+  EXPECT_EQ("", windows_.fake.error_output);
+}
+
+TEST_F(RunTest, RedirectedLinesAreWrittenOutByTheEndOfEveryRun) {
+  windows_.fake.AddFile(u"C:\\work\\list.txt", "0.0.0.0 a\r\n");
+  EXPECT_EQ(kExitSuccess, RunWith(u"/am C:\\work\\list.txt"));
+  const std::string progress = "Adding entries to HOSTS file...\r\n";
+  EXPECT_EQ(progress + "Done.\r\n", windows_.fake.output);
+  windows_.fake.output.clear();
+  // An error line longer than the buffer arrives whole, after the line before it.
+  EXPECT_EQ(kExitError, RunWith(u"/am C:\\work\\" + std::u16string(150, u'm')));
+  EXPECT_EQ(progress + "EFOpenError: Cannot open file \"C:\\work\\" + std::string(150, 'm') +
+                "\". The system cannot find the file specified\r\n",
+            windows_.fake.output);
 }
 
 TEST_F(RunTest, OutputOfNoKnownKindIsIoError105) {

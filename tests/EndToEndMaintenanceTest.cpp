@@ -62,6 +62,18 @@ TEST(EndToEndBackup, CreatesNestedFoldersAndCopiesLinesNotBytes) {
             sandbox.Read(sandbox.HostsFile()));
 }
 
+TEST(EndToEndBackup, CreatesFoldersNamedWithSlashes) {
+  for (const std::string path : {"new1/new2/hosts.bak", "new1\\new2/hosts.bak"}) {
+    SCOPED_TRACE(path);
+    Sandbox sandbox;
+    sandbox.Write(sandbox.HostsFile(), "0.0.0.0 ads\r\n");
+    const ProgramResult result = sandbox.Run({"/b", path});
+    EXPECT_EQ(0, result.exit_code);
+    EXPECT_EQ(std::string(kBackupProgress) + "Done.\r\n", result.output);
+    EXPECT_EQ("0.0.0.0 ads\r\n", sandbox.Read("new1/new2/hosts.bak"));
+  }
+}
+
 TEST(EndToEndBackup, ReplacesAnExistingBackupAndLeavesHostsAttributesAlone) {
   Sandbox sandbox;
   sandbox.Write(sandbox.HostsFile(), "a\r\n");

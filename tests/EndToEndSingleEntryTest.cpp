@@ -93,6 +93,22 @@ TEST(EndToEndArguments, QuotedArgumentsArriveWholeAndEmptyOnesVanish) {
   EXPECT_EQ(hosts.size() - 27, hosts.rfind("999.1.1.1 name with blank\r\n"));
 }
 
+// About 1,000 groups and more outrun the pattern engine's JIT stack; the entry is still one.
+TEST(EndToEndLongAddress, IsRemovedAndAddedLikeAShortOne) {
+  std::string address;
+  for (int group = 0; group < 2000; ++group) address += "1:";
+  address += "1";
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(), "# keep\r\n" + address + " victim\r\n");
+  ProgramResult result = sandbox.Run({"/r", "victim"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("# keep\r\n", sandbox.Read(sandbox.HostsFile()));
+  result = sandbox.Run({"/a", address, "victim"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("Adding entry to HOSTS file...\r\nDone.\r\n", result.output);
+  EXPECT_EQ("# keep\r\n" + address + " victim\r\n", sandbox.Read(sandbox.HostsFile()));
+}
+
 }  // namespace
 }  // namespace quarnel::testing
 
@@ -111,13 +127,24 @@ TEST(EndToEndAttributes, ReadOnlyHostsIsEditedAndStaysReadOnly) {
   EXPECT_EQ(std::filesystem::perms::none, permissions & std::filesystem::perms::owner_write);
 }
 
-TEST(EndToEndErrors, UnwritableOutputEndsWithANoticeAndExitCodeOne) {
+// A character device is a console: every line is written at once and a failure stops the run.
+TEST(EndToEndErrors, UnwritableConsoleEndsWithANoticeAndExitCodeOne) {
   Sandbox sandbox;
   sandbox.Write(sandbox.HostsFile(), "1.1.1.1 a\r\n");
   const ProgramResult result = sandbox.Run({"/r", "a"}, "", "/dev/full");
   EXPECT_EQ(1, result.exit_code);
   EXPECT_EQ("quarnel: EInOutError: I/O error 112\n", result.error_output);
   EXPECT_EQ("1.1.1.1 a\r\n", sandbox.Read(sandbox.HostsFile())) << "the edit never started";
+}
+
+// A pipe collects the lines until the run ends, and the failure of that last write is not told.
+TEST(EndToEndErrors, PipeWhoseReaderHasGoneStopsNothing) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(), "1.1.1.1 a\r\n");
+  const ProgramResult result = sandbox.Run({"/r", "a"}, "", kClosedPipe);
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("", result.error_output);
+  EXPECT_EQ("", sandbox.Read(sandbox.HostsFile()));
 }
 
 }  // namespace

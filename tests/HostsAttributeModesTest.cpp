@@ -3,6 +3,7 @@
 
 #include "FakeWindows.h"
 #include "cli/CommandTable.h"
+#include "cli/Console.h"
 #include "maintenance/HostsAttributeModes.h"
 #include "platform/FakePlatform.h"
 
@@ -18,6 +19,8 @@ void RunAttr(const std::u16string& mode) {
   const CommandRow* row = FindCommand(arguments);
   ASSERT_NE(nullptr, row);
   RunCommand(*row, arguments);
+  // As the end of a run does, so the lines reach the fake's output.
+  FlushConsoleOutput();
 }
 
 TEST(SetHostsAttributes, ModeInAnyCaseReplacesTheWholeSet) {

@@ -1,6 +1,9 @@
 // The pattern settings: ASCII classes, every Unicode line break, no empty match, split rules.
 #include <gtest/gtest.h>
 
+#include "cli/AddressCheck.h"
+#include "hosts/EntryFileEdits.h"
+#include "hosts/EntryRecognition.h"
 #include "hosts/Pattern.h"
 
 namespace quarnel {
@@ -41,6 +44,39 @@ TEST(Pattern, SplitKeepsEmptyPiecesAndTheRest) {
 
 TEST(Pattern, InvalidUtf16CountsAsNoMatch) {
   EXPECT_FALSE(Pattern(u"a").Match(std::u16string{u'a', char16_t{0xD800}}));
+}
+
+// 1,000 groups and more outrun the JIT's own stack; the interpreter still matches them.
+TEST(Pattern, LongLinesOfEveryPatternGiveTheInterpretersResult) {
+  std::u16string groups;
+  for (int group = 0; group < 5000; ++group) groups += u"1:";
+  groups += u"1";
+  using Match = std::optional<std::u16string>;
+  struct Case {
+    const char* why;
+    const Pattern& pattern;
+    std::u16string subject;
+    Match match;
+  };
+  const Case cases[] = {
+      {"entry", EntryPattern(), u" " + groups + u"\tvictim # note", u" " + groups + u"\tvictim"},
+      {"entry without a host", EntryPattern(), groups + u" ", std::nullopt},
+      {"host token", HostTokenPattern(), u"\t" + groups + u" #", u"\t" + groups},
+      {"field split", FieldSplitPattern(), groups + u" victim", u" "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto found = c.pattern.Match(c.subject);
+    // Compared as one truth value: the subjects are too long to print.
+    EXPECT_TRUE(c.match == (found ? Match(std::u16string(*found)) : std::nullopt));
+  }
+  const auto entry = RecognizeEntry(groups + u" victim");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(groups, entry->address);
+  EXPECT_EQ(u"victim", entry->host);
+  EXPECT_TRUE(IsAddress(groups));
+  EXPECT_TRUE(IsAddress(groups + u"\n"));
+  EXPECT_FALSE(IsAddress(groups + u"%4"));
 }
 
 }  // namespace

@@ -58,9 +58,17 @@ ProgramResult Sandbox::Run(const std::vector<std::string>& arguments, const std:
     ::setenv("WINDIR", root_.c_str(), 1);
     if (::chdir(root_.c_str()) != 0) ::_exit(126);
     const int in_fd = ::open(in.c_str(), O_RDONLY);
-    const int out_fd = output_device.empty()
-                           ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
-                           : ::open(output_device.c_str(), O_WRONLY);
+    int out_fd = -1;
+    if (output_device.empty()) {
+      out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (output_device == kClosedPipe) {
+      int ends[2];
+      if (::pipe(ends) != 0) ::_exit(126);
+      ::close(ends[0]);
+      out_fd = ends[1];
+    } else {
+      out_fd = ::open(output_device.c_str(), O_WRONLY);
+    }
     const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in_fd, 0);
     ::dup2(out_fd, 1);

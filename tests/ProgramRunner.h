@@ -13,6 +13,9 @@ struct ProgramResult {
   std::string error_output;  // the standard error stream
 };
 
+// The output device that is a pipe whose reading end is closed before the program starts.
+inline constexpr char kClosedPipe[] = "<closed pipe>";
+
 // A fresh temporary folder with System32\drivers\etc inside, removed again at the end.
 class Sandbox {
  public:
@@ -29,7 +32,7 @@ class Sandbox {
   std::string Read(const std::filesystem::path& path) const;
   // Runs the program with `arguments`, WINDIR set to the root, the root as current directory,
   // and `input` on standard input. Standard output goes to `output_device` instead of being
-  // collected when one is named (such as /dev/full).
+  // collected when one is named (such as /dev/full, or kClosedPipe).
   ProgramResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
                     const std::string& output_device = "") const;
 

@@ -7,9 +7,14 @@
 
 namespace quarnel {
 
-// Writes `text` and CR LF to standard output, in the console's output code page or, when
-// output is redirected, the system ANSI code page. Raises EInOutError when the output fails.
+// Writes `text` and CR LF to standard output: to a console at once, in its output code page; to
+// a file or a pipe, in the system ANSI code page, into a small buffer that is written out when
+// it is full. Raises EInOutError when a write fails, right after the line that made it.
 void WriteConsoleLine(std::u16string_view text);
+
+// Writes out the lines that the buffer of a file or a pipe still holds, at the end of the run.
+// A failure is not reported.
+void FlushConsoleOutput();
 
 // Prints `error` as one line: its kind, ": " and its message. Raises EInOutError.
 void ReportError(const Exception& error);

@@ -9,8 +9,21 @@
 #include "platform/Platform.h"
 
 namespace quarnel {
+namespace {
+
+// Writes out the buffered lines of a file or a pipe however the run ends.
+struct FlushAtEndOfRun {
+  FlushAtEndOfRun() = default;
+  FlushAtEndOfRun(const FlushAtEndOfRun&) = delete;
+  FlushAtEndOfRun& operator=(const FlushAtEndOfRun&) = delete;
+  ~FlushAtEndOfRun() { FlushConsoleOutput(); }
+};
+
+}  // namespace
 
 int Run() {
+  // Declared before the handler, so the error line of a failed run is written out too.
+  const FlushAtEndOfRun flush_at_end;
   try {
     SetHostsPathFromEnvironment();
     const Arguments arguments = SplitCommandLine(CurrentPlatform().GetCommandLine());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 
 namespace quarnel {
@@ -12,6 +13,7 @@ namespace quarnel {
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
   pcre2_match_data* match_data = nullptr;
+  bool jit = false;
 };
 
 Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compiled>()) {
@@ -24,8 +26,8 @@ Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compil
   pcre2_compile_context_free(context);
   assert(compiled_->code != nullptr && "the program's own patterns always compile");
   if (compiled_->code == nullptr) std::abort();
-  // The JIT is an optimisation only: where it is missing, the interpreter matches alike.
-  pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
+  // The JIT is an optimisation only: every match gives the interpreter's result (Find).
+  compiled_->jit = pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE) == 0;
   compiled_->match_data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
 }
 
@@ -38,9 +40,17 @@ std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subje
                                                        size_t offset) const {
   // The subject is checked for valid UTF-16: a line with an unpaired surrogate then counts as
   // not matching rather than sending the engine into undefined territory.
-  const int result =
-      pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                  offset, PCRE2_NOTEMPTY, compiled_->match_data, nullptr);
+  const auto match = [&](uint32_t options) {
+    return pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                       subject.size(), offset, PCRE2_NOTEMPTY | options, compiled_->match_data,
+                       nullptr);
+  };
+  int result = match(0);
+  // The JIT tries the same paths in the same order as the interpreter but runs out of other
+  // resources: its 32 KiB stack ends at a line of about 1,000 "1:" groups, and it counts the
+  // match limit in steps of its own. Whenever it gives up, the interpreter decides, so only the
+  // interpreter's own limits ever turn a subject into no match.
+  if (result < 0 && result != PCRE2_ERROR_NOMATCH && compiled_->jit) result = match(PCRE2_NO_JIT);
   if (result < 0) return std::nullopt;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->match_data);
   return std::make_pair(static_cast<size_t>(ovector[0]), static_cast<size_t>(ovector[1]));

@@ -43,11 +43,13 @@ std::vector<std::u16string> MissingLevels(const std::u16string& directory) {
 }  // namespace
 
 std::u16string BackupDirectoryPart(const std::u16string& path) {
-  const size_t last = path.find_last_of(u"\\:");
+  // Windows takes a slash for a backslash, so "C:/Backups/New/hosts.bak" names folders too.
+  const size_t last = path.find_last_of(u"\\/:");
   if (last == std::u16string::npos) return {};
   if (path[last] == u':') return path.substr(0, last + 1);
-  // A root keeps its backslash: "D:\" and the "\\" that opens a network path.
-  const bool root = last > 0 && (path[last - 1] == u'\\' || path[last - 1] == u':');
+  // A root keeps its separator: "D:\" and the "\\" that opens a network path.
+  const auto separator = [](char16_t unit) { return unit == u'\\' || unit == u'/'; };
+  const bool root = last > 0 && (separator(path[last - 1]) || path[last - 1] == u':');
   return path.substr(0, root ? last + 1 : last);
 }
 

@@ -5,9 +5,9 @@
 
 namespace quarnel {
 
-// The directory part of the backup path `path`: up to its last backslash or colon, that backslash
-// dropped unless a backslash or colon stands before it (so "D:\x" gives "D:\"). Empty when `path`
-// holds neither character.
+// The directory part of the backup path `path`: up to its last backslash, slash or colon, that
+// backslash or slash dropped unless a backslash, slash or colon stands before it (so "D:\x" gives
+// "D:\"). Empty when `path` holds none of these characters.
 std::u16string BackupDirectoryPart(const std::u16string& path);
 
 // Whether `directory` counts as an existing directory: a directory (a link or junction must also

@@ -278,6 +278,141 @@ case_AttributesFlushAndUsage() {
     fail "usage screen: no prompt at the end"
 }
 
+# --- The console, the raw command line, HOSTS encodings, long lines, buffered output, slashes ---
+
+# Runs the program on a pseudo-terminal (Wine gives it a console: a character device); what the
+# terminal shows lands in $work/out without Wine's cursor sequences, the exit code in $status.
+run_on_console() {
+  local command_line="" argument
+  for argument in "$wine_run" "$program" "$@"; do command_line+=" $(printf '%q' "$argument")"; done
+  status=0
+  # No CR before LF of the terminal's own: the bytes are the program's.
+  script -qec "stty -onlcr; exec $command_line </dev/null" /dev/null >"$work/tty" || status=$?
+  sed 's/\x1b\[?25[lh]//g' "$work/tty" >"$work/out"
+}
+
+case_ConsoleOutput() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  run_on_console /a 0.0.0.0 ads.example
+  expect_status 0 "/a on a console"
+  expect_bytes "/a on a console" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file after /a" '127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n' "$hosts"
+
+  # The console's output code page has e-acute, and Wine's console shows it in the terminal's
+  # UTF-8; the CJK character is not in it and comes out as "?".
+  QUARNEL_WINE_LOCALE=C.UTF-8 run_on_console /am $'C:\\caf\xc3\xa9-\xe4\xb8\xad.txt'
+  expect_status 1 "/am on a console"
+  expect_start "/am on a console" \
+    'Adding entries to HOSTS file...\r\nEFOpenError: Cannot open file "C:\\caf\xc3\xa9-?.txt". ' \
+    "$work/out"
+  expect_error_line_ending "/am on a console"
+}
+
+# Runs the program with exactly `command_line` through the launcher built beside it; output in
+# $work/out, the exit code in $status.
+run_launched() {
+  [ -n "${QUARNEL_LAUNCHER:-}" ] || { fail "QUARNEL_LAUNCHER names no launcher"; return; }
+  status=0
+  QUARNEL_LAUNCH_PROGRAM="$(windows_path "$(realpath "$program")")" \
+    QUARNEL_LAUNCH_COMMAND_LINE="$1" "$wine_run" "$QUARNEL_LAUNCHER" >"$work/out" </dev/null ||
+    status=$?
+}
+
+case_RawCommandLine() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  # A quoted stretch inside a word joins the word; the program name is argument 0, whatever it is.
+  run_launched '"odd name" /A 0.0.0.0 a"b c"d'
+  expect_status 0 "quotes inside the host name"
+  expect_bytes "/a output" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file after /a" '127.0.0.1 localhost\r\n0.0.0.0 ab cd\r\n' "$hosts"
+
+  # Tabs are blanks, and an empty quoted argument vanishes with the blanks around it.
+  run_launched $'x\t""\t/r\t"" "a"b'
+  expect_status 0 "empty quoted arguments and tabs"
+  expect_bytes "/r output" 'Removing entry from HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file after /r" '127.0.0.1 localhost\r\n' "$hosts"
+
+  # A backslash before the closing quote stays in the argument: the folder it names is made,
+  # and no file can be created under that name.
+  run_launched "x /b \"$(windows_path "$work/new dir")\\\""
+  expect_status 1 "a backslash before the closing quote"
+  expect_start "/b output" 'Creating HOSTS file backup...\r\nEFCreateError: ' "$work/out"
+  [ -d "$work/new dir" ] || fail "the folder named before the closing quote was not made"
+}
+
+case_HostsEncodings() {
+  # UTF-8 with its mark, and UTF-16 big-endian with its mark, are written back as UTF-8 alone.
+  set_hosts '\xef\xbb\xbf# caf\xc3\xa9\r\n127.0.0.1 localhost\r\n'
+  run_quarnel /a 10.0.0.1 example.test
+  expect_status 0 "/a on UTF-8 with a mark"
+  expect_bytes "HOSTS file from UTF-8 with a mark" \
+    '# caf\xc3\xa9\r\n127.0.0.1 localhost\r\n10.0.0.1 example.test\r\n' "$hosts"
+
+  rm -f "$hosts"
+  printf '\xfe\xff' >"$hosts"
+  printf '# caf\xc3\xa9 \xf0\x9f\x98\x80\n127.0.0.1 localhost' | iconv -f UTF-8 -t UTF-16BE >>"$hosts"
+  run_quarnel /r localhost
+  expect_status 0 "/r on UTF-16 big-endian"
+  expect_bytes "/r output" 'Removing entry from HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file from UTF-16 big-endian" '# caf\xc3\xa9 \xf0\x9f\x98\x80\r\n' "$hosts"
+
+  # Ill-formed UTF-8 stops the edit before anything is written.
+  set_hosts '# caf\xe9\r\n127.0.0.1 localhost\r\n'
+  run_quarnel /a 10.0.0.1 example.test
+  expect_status 1 "/a on ill-formed UTF-8"
+  expect_start "/a output" 'Adding entry to HOSTS file...\r\nEEncodingError: ' "$work/out"
+  [ "$(wc -l <"$work/out")" -eq 2 ] || fail "/a on ill-formed UTF-8: not two lines"
+  expect_bytes "HOSTS file with ill-formed UTF-8" '# caf\xe9\r\n127.0.0.1 localhost\r\n' "$hosts"
+}
+
+case_LongAddress() {
+  # 2,000 groups outrun the pattern engine's JIT stack; the line is an entry all the same.
+  local address
+  address="$(printf '1:%.0s' {1..2000})1"
+  set_hosts "# keep\r\n$address victim\r\n"
+  run_quarnel /r victim
+  expect_status 0 "/r of a long-address entry"
+  expect_bytes "HOSTS file after /r" '# keep\r\n' "$hosts"
+
+  run_quarnel /a "$address" victim
+  expect_status 0 "/a with a long address"
+  expect_bytes "/a output" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file after /a" "# keep\r\n$address victim\r\n" "$hosts"
+}
+
+case_BufferedRedirectedOutput() {
+  # A pipe whose reader has gone: the lines wait in the buffer, the edit runs, and the failed
+  # last write at the end of the run is not reported.
+  set_hosts '127.0.0.1 localhost\r\n0.0.0.0 victim\r\n'
+  mkfifo "$work/pipe"
+  exec {reader}<>"$work/pipe" {writer}>"$work/pipe"
+  exec {reader}<&-
+  status=0
+  "$wine_run" "$program" /r victim >&"$writer" 2>"$work/err" </dev/null || status=$?
+  exec {writer}>&-
+  expect_status 0 "/r into a pipe without reader"
+  expect_bytes "HOSTS file after /r into a pipe without reader" '127.0.0.1 localhost\r\n' "$hosts"
+  expect_bytes "standard error after /r into a pipe without reader" '' "$work/err"
+
+  # An error line longer than the buffer reaches a file whole, after the progress line.
+  local -r name="C:\\$(printf 'm%.0s' {1..200}).txt"
+  run_quarnel /am "$name"
+  expect_status 1 "/am with a long missing path"
+  expect_start "/am output" \
+    "Adding entries to HOSTS file...\r\nEFOpenError: Cannot open file \"${name//\\/\\\\}\". " \
+    "$work/out"
+  [ "$(wc -l <"$work/out")" -eq 2 ] || fail "/am with a long missing path: not two lines"
+  expect_error_line_ending "/am with a long missing path"
+}
+
+case_BackupPathWithSlashes() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  run_quarnel /b "Z:$work/new1/new2/hosts.bak"
+  expect_status 0 "/b with slashes"
+  expect_bytes "/b output" 'Creating HOSTS file backup...\r\nDone.\r\n' "$work/out"
+  expect_bytes "backup file behind slashes" '127.0.0.1 localhost\r\n' "$work/new1/new2/hosts.bak"
+}
+
 if ! declare -F "case_$case_name" >/dev/null; then
   echo "no such case: $case_name" >&2
   exit 2

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ResourcesTest.sh: checks the built quarnel.exe as a file: a console program that needs no DLL
-# beyond Windows' own, with its manifest, version resource and icon.
+# ResourcesTest.sh: checks the built quarnel.exe as a file: a stripped console program that
+# needs no DLL beyond Windows' own, with its manifest, version resource and icon.
 # Usage: ResourcesTest.sh <quarnel.exe> <objdump> <windres>
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 <quarnel.exe> <objdump> <windres>" >&2; exit 2; }
@@ -25,6 +25,11 @@ headers="$("$objdump" -p "$program")"
 expect_lines "PE headers" "$headers" "Subsystem		00000003	(Windows CUI)"
 dlls="$(grep 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')"
 [ "$dlls" = "KERNEL32.DLL MSVCRT.DLL " ] || fail "imports DLLs beyond Windows' own: $dlls"
+
+# Stripped: no debug sections and no symbol table; those live in quarnel.exe.debug.
+debug_sections="$("$objdump" -h "$program" | awk '$2 ~ /^\.(debug|zdebug)/ {print $2}' | tr '\n' ' ')"
+[ -z "$debug_sections" ] || fail "carries debug sections: $debug_sections"
+! grep -q 'HAS_SYMS' <<<"$("$objdump" -f "$program")" || fail "carries a symbol table"
 
 resources="$("$windres" -i "$program" -O rc)"
 # Manifest: the one resource of type 24 with ID 1, as Windows looks it up.
