@@ -118,8 +118,7 @@ TEST(EndToEndRestore, WithoutPathWritesTheDefaultText) {
     const std::string hosts = sandbox.Read(sandbox.HostsFile());
     EXPECT_EQ(21u, LineCount(hosts));
     EXPECT_EQ(0u, hosts.find("# Copyright (c) 1993-2009 Microsoft Corp.\r\n"));
-    const std::string last_line = "#\t::1             localhost\r\n";
-    EXPECT_EQ(hosts.size() - last_line.size(), hosts.rfind(last_line));
+    EXPECT_TRUE(hosts.ends_with("#\t::1             localhost\r\n")) << hosts;
   }
 }
 

@@ -16,9 +16,7 @@ TEST(EndToEndAdd, CreatesDefaultHostsThenAppendsEntry) {
   EXPECT_EQ("", result.error_output);
   const std::string hosts = sandbox.Read(sandbox.HostsFile());
   EXPECT_EQ(0u, hosts.find("# Copyright (c) 1993-2009 Microsoft Corp.\r\n#\r\n"));
-  EXPECT_NE(std::string::npos,
-            hosts.find("#\t::1             localhost\r\n0.0.0.0 ads.example\r\n"));
-  EXPECT_EQ(hosts.size() - 21, hosts.rfind("0.0.0.0 ads.example\r\n"));
+  EXPECT_TRUE(hosts.ends_with("#\t::1             localhost\r\n0.0.0.0 ads.example\r\n")) << hosts;
 }
 
 TEST(EndToEndAdd, RewritesFirstEntryDropsLaterOnesKeepsTheRest) {
@@ -86,11 +84,11 @@ TEST(EndToEndErrors, InvalidCommandLinesTouchNothingAndExitWithTwo) {
 
 TEST(EndToEndArguments, QuotedArgumentsArriveWholeAndEmptyOnesVanish) {
   Sandbox sandbox;
-  // The empty argument vanishes, so /r meets exactly its one operand.
+  // The empty argument vanishes, so /a meets exactly its two operands.
   const ProgramResult result = sandbox.Run({"/a", "", "999.1.1.1", "name with blank"});
   EXPECT_EQ(0, result.exit_code);
   const std::string hosts = sandbox.Read(sandbox.HostsFile());
-  EXPECT_EQ(hosts.size() - 27, hosts.rfind("999.1.1.1 name with blank\r\n"));
+  EXPECT_TRUE(hosts.ends_with("localhost\r\n999.1.1.1 name with blank\r\n")) << hosts;
 }
 
 // About 1,000 groups and more outrun the pattern engine's JIT stack; the entry is still one.
