@@ -41,6 +41,72 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
   EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
 }
 
+// A run stopped at any moment must find the file with its old or its new attributes: the edits
+// give the new file the whole set before it takes the old one's place, and never lift it.
+TEST_F(RunTest, GuardedEditsNeverLiftProtectionAndProtectedFilesStayRefusedElsewhere) {
+  const uint32_t protective =
+      kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
+  struct Case {
+    const char16_t* arguments;
+    int exit_code;
+    const char* hosts;
+  };
+  const Case cases[] = {
+      {u"/a 0.0.0.0 new", kExitSuccess, "1.1.1.1 ads\r\n0.0.0.0 new\r\n"},
+      {u"/r ads", kExitSuccess, ""},
+      {u"/am C:\\work\\list.txt", kExitSuccess, "1.1.1.1 ads\r\n0.0.0.0 listed\r\n"},
+      {u"/rm C:\\work\\list.txt", kExitSuccess, "1.1.1.1 ads\r\n"},
+      {u"/rip 1.1.1.1 2.2.2.2", kExitError, "1.1.1.1 ads\r\n"},
+      {u"/b C:\\Windows\\System32\\drivers\\etc\\hosts", kExitError, "1.1.1.1 ads\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.arguments));
+    windows_.SetHosts("1.1.1.1 ads\r\n", protective);
+    windows_.SetEntryFile("0.0.0.0 listed\r\n");
+    windows_.fake.attribute_changes.clear();
+    windows_.fake.output.clear();
+    EXPECT_EQ(c.exit_code, RunWith(c.arguments));
+    EXPECT_EQ(c.hosts, windows_.Hosts());
+    EXPECT_EQ(protective, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+    EXPECT_TRUE(windows_.fake.attribute_changes.empty());
+    if (c.exit_code == kExitError) {
+      EXPECT_NE(std::string::npos,
+                windows_.fake.output.find("\r\nEFCreateError: Cannot create file "
+                                          "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". "
+                                          "Access is denied\r\n"));
+    }
+  }
+}
+
+TEST_F(RunTest, FailureToGiveTheNewFileItsAttributesIsAnError) {
+  windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
+  windows_.fake.FailNext(FileStep::kAttributes, kErrorAccessDenied);
+  EXPECT_EQ(kExitError, RunWith(u"/a 0.0.0.0 new"));
+  EXPECT_EQ(
+      "Adding entry to HOSTS file...\r\nEInOutError: Cannot write file "
+      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n",
+      windows_.fake.output);
+  EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+}
+
+TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
+  windows_.SetHosts("1.1.1.1 ads\r\n");
+  EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 new"));
+  EXPECT_EQ(u"", windows_.fake.edit_lock);
+  EXPECT_EQ(30000u, windows_.fake.edit_lock_wait);
+
+  windows_.fake.edit_lock_error = kErrorSharingViolation;
+  windows_.fake.output.clear();
+  EXPECT_EQ(kExitError, RunWith(u"/r ads"));
+  EXPECT_EQ(
+      "Removing entry from HOSTS file...\r\nEFOpenError: Cannot open file "
+      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". The process cannot access the file "
+      "because it is being used by another process\r\n",
+      windows_.fake.output);
+  EXPECT_EQ("1.1.1.1 ads\r\n0.0.0.0 new\r\n", windows_.Hosts());
+}
+
 TEST_F(RunTest, NewHostsFileKeepsTheAttributesItWasCreatedWith) {
   EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
   EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);

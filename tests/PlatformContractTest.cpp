@@ -89,7 +89,7 @@ class PlatformContract : public ::testing::TestWithParam<std::function<Subject*(
   }
   void Put(std::u16string_view name, std::string_view bytes,
            uint32_t attributes = kAttributeArchive) {
-    ASSERT_TRUE(platform().WriteWholeFile(At(name), bytes).ok());
+    ASSERT_TRUE(platform().WriteWholeFile(At(name), bytes, ProtectedTarget::kRefuse).ok());
     if (attributes != kAttributeArchive) platform().SetAttributes(At(name), attributes);
   }
   std::string Get(std::u16string_view name) {
@@ -133,15 +133,48 @@ TEST_P(PlatformContract, ProtectedTargetsAndMissingFoldersAreRefusedUpFront) {
     SCOPED_TRACE(c.why);
     Put(u"p.txt", "kept", c.attributes);
     EXPECT_EQ(c.attributes, platform().GetAttributes(At(u"p.txt")));
-    const FileResult result = platform().WriteWholeFile(At(u"p.txt"), "lost");
+    const FileResult result =
+        platform().WriteWholeFile(At(u"p.txt"), "lost", ProtectedTarget::kRefuse);
     EXPECT_EQ(kErrorAccessDenied, result.error);
     EXPECT_EQ(FileStep::kCreate, result.step);
     EXPECT_EQ("kept", Get(u"p.txt"));
     platform().SetAttributes(At(u"p.txt"), kAttributeArchive);
   }
-  const FileResult result = platform().WriteWholeFile(At(u"no\\t.txt"), "x");
+  const FileResult result =
+      platform().WriteWholeFile(At(u"no\\t.txt"), "x", ProtectedTarget::kRefuse);
   EXPECT_EQ(kErrorPathNotFound, result.error);
   EXPECT_EQ(FileStep::kCreate, result.step);
+}
+
+TEST_P(PlatformContract, ProtectedTargetsAreReplacedKeepingTheirWholeSetWhenAsked) {
+  for (const uint32_t attributes :
+       {kAttributeReadOnly | kAttributeArchive, kAttributeHidden | kAttributeArchive,
+        kAttributeSystem | kAttributeArchive,
+        kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive}) {
+    SCOPED_TRACE(attributes);
+    Put(u"p.txt", "old", attributes);
+    const FileResult result =
+        platform().WriteWholeFile(At(u"p.txt"), "new", ProtectedTarget::kReplaceKeepingAttributes);
+    EXPECT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ("new", Get(u"p.txt"));
+    EXPECT_EQ(attributes, platform().GetAttributes(At(u"p.txt")));
+    platform().SetAttributes(At(u"p.txt"), kAttributeArchive);
+  }
+  ASSERT_TRUE(platform()
+                  .WriteWholeFile(At(u"n.txt"), "x", ProtectedTarget::kReplaceKeepingAttributes)
+                  .ok());
+  EXPECT_EQ(kAttributeArchive, platform().GetAttributes(At(u"n.txt")));
+}
+
+TEST_P(PlatformContract, EditLockIsTakenAgainAfterItsRelease) {
+  Put(u"hosts", "x");
+  EXPECT_EQ(0u, platform().AcquireEditLock(At(u"hosts"), 1000));
+  platform().ReleaseEditLock();
+  EXPECT_EQ(0u, platform().AcquireEditLock(At(u"hosts"), 1000));
+  platform().ReleaseEditLock();
+  platform().ReleaseEditLock();
+  EXPECT_EQ(0u, platform().AcquireEditLock(At(u"no\\hosts"), 1000));
+  platform().ReleaseEditLock();
 }
 
 TEST_P(PlatformContract, AttributesAndDirectories) {
@@ -166,7 +199,7 @@ TEST_P(PlatformContract, LinksLeadToTheirTarget) {
   const auto target = platform().GetLinkTarget(At(u"link.txt"));
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(kAttributeArchive, platform().GetAttributes(*target));
-  ASSERT_TRUE(platform().WriteWholeFile(At(u"link.txt"), "new").ok());
+  ASSERT_TRUE(platform().WriteWholeFile(At(u"link.txt"), "new", ProtectedTarget::kRefuse).ok());
   EXPECT_EQ("new", Get(u"target.txt"));
   EXPECT_NE(0u, platform().GetAttributes(At(u"link.txt")) & kAttributeReparsePoint);
   if (!subject_->MakeLink(At(u"dangling.txt"), At(u"nothing.txt"))) return;

@@ -1,17 +1,10 @@
-// AttributeGuard.cpp: saving and restoring the HOSTS attributes around an edit.
+// AttributeGuard.cpp: the Archive-only step of /res.
 #include "cli/AttributeGuard.h"
 
 #include "maintenance/HostsAttributes.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
-
-AttributeGuard::AttributeGuard() : saved_(ReadHostsAttributes()) { SetHostsArchiveOnly(); }
-
-AttributeGuard::~AttributeGuard() {
-  // A file that did not exist before keeps the attributes it was created with.
-  if (saved_ != kInvalidAttributes) WriteHostsAttributes(saved_);
-}
 
 void SetHostsArchiveOnly() { WriteHostsAttributes(kAttributeArchive); }
 

@@ -1,22 +1,21 @@
-// AttributeGuard.h: the HOSTS file's attributes lifted for an edit and put back after it.
+// AttributeGuard.h: the HOSTS file's protection kept through an edit.
 #pragma once
 
-#include <cstdint>
+#include "hosts/HostsProtection.h"
 
 namespace quarnel {
 
-// Saves the HOSTS file's attribute set and sets Archive alone, so that a ReadOnly, Hidden or
-// System file can be rewritten; puts the saved set back when it goes out of scope, also after a
-// failed edit, so a protected file never stays unprotected.
+// Around the edits of /a, /r, /am and /rm: while it lives, the rewrite of a HOSTS file with
+// ReadOnly, Hidden or System replaces it (where /rip, /b and /res refuse one), and the new file
+// carries the old one's whole attribute set before it takes its place. The attributes are never
+// lifted for the edit, so a run stopped at any moment leaves the file with its old or its new
+// attributes; a failure to read them or to give them to the new file fails the edit.
 class AttributeGuard {
  public:
-  AttributeGuard();
-  ~AttributeGuard();
-  AttributeGuard(const AttributeGuard&) = delete;
-  AttributeGuard& operator=(const AttributeGuard&) = delete;
+  AttributeGuard() = default;
 
  private:
-  uint32_t saved_;
+  KeepHostsProtection keep_;
 };
 
 // Sets the HOSTS file's attributes to Archive alone, nothing read before or put back after.

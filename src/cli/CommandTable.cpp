@@ -7,6 +7,7 @@
 #include "cli/AttributeGuard.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/EditLock.h"
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/SingleEntryEdits.h"
@@ -95,6 +96,7 @@ void RunCommand(const CommandRow& row, const Arguments& arguments) {
     WriteConsoleLine(ExpandProgressLine(row.progress_line, arguments));
   }
   {
+    const EditLock lock;
     std::optional<AttributeGuard> guard;
     if (row.attribute_step == AttributeStep::kGuard) guard.emplace();
     if (row.attribute_step == AttributeStep::kArchiveOnly) SetHostsArchiveOnly();

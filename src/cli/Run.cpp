@@ -1,6 +1,8 @@
 // Run.cpp: the run, its single error handler and its exit code.
 #include "cli/Run.h"
 
+#include <new>
+
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
@@ -44,6 +46,10 @@ int Run() {
     return kExitSuccess;
   } catch (const Exception& error) {
     ReportError(error);
+    return kExitError;
+  } catch (const std::bad_alloc&) {
+    // The memory of the failed step is free again by now, enough for one line.
+    ReportError(EOutOfMemory());
     return kExitError;
   }
 }

@@ -15,6 +15,8 @@ EEncodingError::EEncodingError()
                 u"No mapping for the Unicode character exists in the target multi-byte code page") {
 }
 
+EOutOfMemory::EOutOfMemory() : Exception(u"EOutOfMemory", u"Out of memory") {}
+
 EInOutError EInOutError::FromCode(uint32_t code) {
   switch (code) {
     case 2:

@@ -40,6 +40,12 @@ class EEncodingError : public Exception {
   EEncodingError();
 };
 
+// The program ran out of memory.
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory();
+};
+
 // Console input or output failed, or a file failed after it was opened.
 class EInOutError : public Exception {
  public:

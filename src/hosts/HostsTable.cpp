@@ -3,6 +3,7 @@
 
 #include "hosts/EntryRecognition.h"
 #include "hosts/HostsPath.h"
+#include "hosts/HostsProtection.h"
 
 namespace quarnel {
 
@@ -31,7 +32,7 @@ void SaveHostsTable(const HostsTable& table, const Lines& appended) {
     if (row.host != kRemovalMark) lines.push_back(row.text);
   }
   lines.insert(lines.end(), appended.begin(), appended.end());
-  WriteTextLines(HostsPath(), lines);
+  WriteTextLines(HostsPath(), lines, HostsProtection());
 }
 
 std::u16string EntryLine(std::u16string_view address, std::u16string_view host) {

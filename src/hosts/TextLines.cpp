@@ -132,13 +132,16 @@ Lines ReadTextLines(const std::u16string& path) {
   return DecodeTextLines(bytes);
 }
 
-void WriteTextLines(const std::u16string& path, const Lines& lines) {
+void WriteTextLines(const std::u16string& path, const Lines& lines,
+                    ProtectedTarget protected_target) {
   const std::vector<std::u16string_view> views(lines.begin(), lines.end());
-  WriteTextLines(path, std::span<const std::u16string_view>(views));
+  WriteTextLines(path, std::span<const std::u16string_view>(views), protected_target);
 }
 
-void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines) {
-  const FileResult result = CurrentPlatform().WriteWholeFile(path, EncodeTextLines(lines));
+void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines,
+                    ProtectedTarget protected_target) {
+  const FileResult result =
+      CurrentPlatform().WriteWholeFile(path, EncodeTextLines(lines), protected_target);
   if (result.ok()) return;
   // A target that cannot be replaced (held open by another process, for one) was not created
   // anew, just as when its creation fails; only a failed write of the new text is an I/O error.

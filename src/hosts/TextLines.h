@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Platform.h"
+
 namespace quarnel {
 
 using Lines = std::vector<std::u16string>;
@@ -19,9 +21,12 @@ Lines ReadTextLines(const std::u16string& path);
 // Replaces the file at `path` with `lines`, as UTF-8 without a byte-order mark, CR LF after
 // every line. The file is replaced in one step: on any failure it stays as it was. Raises
 // EFCreateError when it cannot be created or replaced (missing directory, no access, ReadOnly,
-// Hidden or System, held open by another process), EInOutError when writing the new text fails.
-void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines);
-void WriteTextLines(const std::u16string& path, const Lines& lines);
+// Hidden or System unless `protected_target` says to replace it keeping them, held open by
+// another process), EInOutError when writing the new text or giving it the attributes fails.
+void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines,
+                    ProtectedTarget protected_target = ProtectedTarget::kRefuse);
+void WriteTextLines(const std::u16string& path, const Lines& lines,
+                    ProtectedTarget protected_target = ProtectedTarget::kRefuse);
 
 // The lines that the file `bytes` hold, by the rules of ReadTextLines. Raises EEncodingError.
 Lines DecodeTextLines(std::string_view bytes);

@@ -1,6 +1,8 @@
 // FakePlatform.cpp: the in-memory Windows.
 #include "platform/FakePlatform.h"
 
+#include <algorithm>
+
 #include "hosts/Utf.h"
 
 namespace quarnel {
@@ -106,17 +108,19 @@ FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& 
   return {};
 }
 
-FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_view bytes,
+                                        ProtectedTarget protected_target) {
   std::u16string full = GetFullPath(path);
   if (const auto link = links.find(full); link != links.end()) full = link->second;
   const auto existing = files.find(full);
   if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kCreate};
   if (!DirectoryExists(ParentOf(full))) return {kErrorPathNotFound, FileStep::kCreate};
-  if (existing != files.end() && (existing->second.attributes & kProtective) != 0) {
+  if (existing != files.end() && (existing->second.attributes & kProtective) != 0 &&
+      protected_target == ProtectedTarget::kRefuse) {
     return {kErrorAccessDenied, FileStep::kCreate};
   }
-  for (FileStep step :
-       {FileStep::kCreate, FileStep::kWrite, FileStep::kFlush, FileStep::kReplace}) {
+  for (FileStep step : {FileStep::kCreate, FileStep::kWrite, FileStep::kFlush,
+                        FileStep::kAttributes, FileStep::kReplace}) {
     if (const uint32_t code = TakeFailure(step)) return {code, step};
   }
   const uint32_t attributes =
@@ -124,6 +128,15 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_
   files[full] = File{std::string(bytes), attributes};
   return {};
 }
+
+uint32_t FakePlatform::AcquireEditLock(const std::u16string& path, uint32_t milliseconds) {
+  edit_lock_wait = std::max(edit_lock_wait, milliseconds);
+  if (edit_lock_error != 0) return edit_lock_error;
+  edit_lock = GetFullPath(path);
+  return 0;
+}
+
+void FakePlatform::ReleaseEditLock() { edit_lock.clear(); }
 
 std::u16string FakePlatform::GetFullPath(const std::u16string& path) { return FullPath(path); }
 
@@ -169,6 +182,7 @@ bool FakePlatform::SetAttributes(const std::u16string& path, uint32_t attributes
   const auto found = files.find(GetFullPath(path));
   if (found == files.end()) return false;
   found->second.attributes = attributes;
+  attribute_changes.emplace_back(found->first, attributes);
   return true;
 }
 

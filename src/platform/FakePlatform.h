@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -52,12 +53,23 @@ class FakePlatform final : public Platform {
   std::vector<uint32_t> sleeps;
   std::vector<std::u16string> created_directories;
   std::vector<std::u16string> started_commands;
+  // Every successful SetAttributes: the full path and the new set, in order.
+  std::vector<std::pair<std::u16string, uint32_t>> attribute_changes;
+  // AcquireEditLock fails with it, when not 0 (another run holds the lock too long).
+  uint32_t edit_lock_error = 0;
+  // The full path whose edit lock is held, empty when none is.
+  std::u16string edit_lock;
+  // The longest wait that AcquireEditLock was asked for.
+  uint32_t edit_lock_wait = 0;
 
   std::u16string GetCommandLine() override;
   std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override;
   void Sleep(uint32_t milliseconds) override;
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override;
-  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes) override;
+  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+                            ProtectedTarget protected_target) override;
+  uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override;
+  void ReleaseEditLock() override;
   std::u16string GetFullPath(const std::u16string& path) override;
   std::u16string GetErrorMessage(uint32_t code) override;
   uint32_t GetAttributes(const std::u16string& path, uint32_t* error = nullptr) override;

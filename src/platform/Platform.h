@@ -34,7 +34,14 @@ constexpr uint32_t kErrorBadPathname = 161;
 constexpr uint32_t kErrorNoStandardOutput = 105;
 
 // Which step of a file operation failed, so callers can tell "cannot open" from "cannot read".
-enum class FileStep { kOpen, kRead, kCreate, kWrite, kFlush, kReplace };
+// kAttributes: the target's attributes could not be read or given to the new file.
+enum class FileStep { kOpen, kRead, kCreate, kWrite, kFlush, kAttributes, kReplace };
+
+// What WriteWholeFile does with an existing target that carries ReadOnly, Hidden or System.
+enum class ProtectedTarget {
+  kRefuse,                    // fails at kCreate before anything is written
+  kReplaceKeepingAttributes,  // replaced all the same; the new file carries the whole set
+};
 
 // The outcome of a file operation: `error` is 0 on success, else a Windows error code.
 struct FileResult {
@@ -67,14 +74,27 @@ class Platform {
   // Files -----------------------------------------------------------------
 
   // Reads the whole file at `path` into `bytes`. While it is open, others may read but not write
-  // it. Fails at kOpen (missing, a directory, no access, held for writing) or at kRead.
+  // it; a file held for a moment by another program is tried again for a few seconds. Fails at
+  // kOpen (missing, a directory or anything else that is not a regular file, no access, held for
+  // writing, a link that another user planted in a shared folder) or at kRead.
   virtual FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) = 0;
-  // Replaces the file at `path` with `bytes` as one step: a temporary file beside the target is
-  // written and flushed, then takes the target's place, keeping its attributes and permissions;
-  // where `path` is a symbolic link, the file it leads to is replaced. An existing target with
-  // ReadOnly, Hidden or System, or a missing directory, fails at kCreate before anything is
-  // written. On any failure the target is as it was and no temporary file remains.
-  virtual FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes) = 0;
+  // Replaces the file at `path` with `bytes` as one step: a temporary file beside the target's
+  // full path is written and flushed, given the target's attributes, permissions and security,
+  // then takes the target's place; where `path` is a symbolic link, the file it leads to is
+  // replaced (or created, when the link dangles). An existing target that is not a regular file,
+  // or a missing directory, fails at kCreate before anything is written, and so does a target
+  // with ReadOnly, Hidden or System when `protected_target` is kRefuse. A target held for a
+  // moment by another program is tried again for a few seconds. On any failure the target and
+  // its attributes are as they were and no temporary file remains.
+  virtual FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+                                    ProtectedTarget protected_target) = 0;
+  // Serialises the program's own runs on the file at `path`: waits up to `milliseconds` for
+  // another run that holds the lock, then holds it until ReleaseEditLock or the end of the
+  // process. Temporary files that killed runs left beside `path` are removed once it is held.
+  // Returns 0, or kErrorSharingViolation when the wait ran out, or another Windows error code.
+  virtual uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) = 0;
+  // Lets the next run in; nothing when no lock is held.
+  virtual void ReleaseEditLock() = 0;
   // The absolute, normalized form of `path`, as the system's full-path function gives it.
   virtual std::u16string GetFullPath(const std::u16string& path) = 0;
   // The system's message text for the error `code`, as the system words it (not trimmed).

@@ -3,6 +3,7 @@
 // Paths take slashes for backslashes. Errors are reported with Windows codes and Windows' own
 // words. ReadOnly is the owner's write bit; Hidden, System and Archive live in an extended
 // attribute, and a file without it carries Archive alone, as a new Windows file does.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -151,21 +153,113 @@ uint32_t FileAttributes(const std::string& path, const struct stat& info) {
   return attributes == 0 ? kAttributeNormal : attributes;
 }
 
-// The file that `path` leads to when it is a symbolic link, else `path`.
-std::string FollowLink(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+// Whether following the link `link` is what the kernel's protected_symlinks rule forbids: a
+// link in a sticky folder that everyone may write, owned neither by the folder's owner nor by
+// the caller, may have been planted there by another user.
+bool IsPlantedLink(const std::string& link, const struct stat& link_info) {
+  struct stat folder {};
+  if (::stat(DirectoryOf(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return shared && link_info.st_uid != folder.st_uid && link_info.st_uid != ::geteuid();
+}
+
+// Follows the chain of symbolic links that `path` starts, link by link, into `resolved`: the
+// file it leads to, which may not exist yet. Returns 0 or errno: EACCES for a planted link.
+int ResolveLinks(const std::string& path, std::string& resolved) {
+  resolved = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(resolved.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    if (IsPlantedLink(resolved, info)) return EACCES;
+    std::vector<char> buffer(static_cast<size_t>(std::max<off_t>(info.st_size, 255)) + 1);
+    const ssize_t size = ::readlink(resolved.c_str(), buffer.data(), buffer.size());
+    if (size <= 0) return size < 0 ? errno : ENOENT;
+    const std::string target(buffer.data(), static_cast<size_t>(size));
+    resolved = target.front() == '/' ? target : DirectoryOf(resolved) + "/" + target;
   }
-  // A link to a file that does not exist yet: its target, relative to the link's directory.
-  std::vector<char> buffer(4096);
-  const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size());
-  if (size <= 0) return path;
-  std::string target(buffer.data(), static_cast<size_t>(size));
-  return target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
+  return ELOOP;
+}
+
+// Pauses between tries of a step that another program holds the file against, for a few seconds
+// in all: an antivirus scanner or a sync tool lets go soon.
+class HeldFileRetry {
+ public:
+  // Whether `error` (errno) is worth another try; pauses before it.
+  bool Again(int error) {
+    if (error != EWOULDBLOCK || waited_ >= kLimitMilliseconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_));
+    waited_ += pause_;
+    pause_ = std::min(pause_ * 2, 500u);
+    return true;
+  }
+
+ private:
+  static constexpr unsigned kLimitMilliseconds = 3000;
+  unsigned pause_ = 10;
+  unsigned waited_ = 0;
+};
+
+// flock that tries again while another program holds the file; returns 0 or errno.
+int LockFile(int fd, int operation) {
+  HeldFileRetry retry;
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return 0;
+    const int error = errno;
+    if (error != EINTR && !retry.Again(error)) return error;
+  }
+}
+
+// The stored attributes of the open file `fd`: Archive alone when none are stored. Returns 0 or
+// errno.
+int StoredAttributesOf(int fd, uint32_t& attributes) {
+  char value[16] = {};
+  const ssize_t size = ::fgetxattr(fd, kAttributeName, value, sizeof(value) - 1);
+  attributes = kAttributeArchive;
+  if (size < 0) return errno == ENODATA || errno == ENOTSUP ? 0 : errno;
+  if (size > 0) attributes = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+  return 0;
+}
+
+// Copies every extended attribute of `from` onto `to`: ACLs and security labels live there as
+// well as the program's own. Returns 0 or errno.
+int CopyExtendedAttributes(int from, int to) {
+  ssize_t size = ::flistxattr(from, nullptr, 0);
+  if (size < 0) return errno == ENOTSUP ? 0 : errno;
+  std::vector<char> names(static_cast<size_t>(size));
+  size = ::flistxattr(from, names.data(), names.size());
+  if (size < 0) return errno;
+  std::vector<char> value;
+  for (size_t pos = 0; pos < static_cast<size_t>(size);) {
+    const char* name = names.data() + pos;
+    pos += std::char_traits<char>::length(name) + 1;
+    const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+    if (length < 0) return errno;
+    value.resize(static_cast<size_t>(length));
+    const ssize_t read = ::fgetxattr(from, name, value.data(), value.size());
+    if (read < 0) return errno;
+    if (::fsetxattr(to, name, value.data(), static_cast<size_t>(read), 0) != 0) return errno;
+  }
+  return 0;
+}
+
+// The suffix of a temporary file: the target's name, this and six random characters.
+constexpr std::string_view kTemporaryInfix = ".quarnel-";
+constexpr size_t kTemporaryRandomLength = 6;
+
+// Removes the temporary files of `file` that killed runs left in its folder.
+void RemoveStaleTemporaries(const std::string& file) {
+  const std::string folder = DirectoryOf(file);
+  const std::string prefix = file.substr(file.find_last_of('/') + 1) + std::string(kTemporaryInfix);
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() == prefix.size() + kTemporaryRandomLength && name.starts_with(prefix)) {
+      ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+  }
+  ::closedir(directory);
 }
 
 std::string JoinCommandLine(const std::string& raw) {
@@ -209,15 +303,23 @@ class PosixPlatform final : public Platform {
   }
 
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override {
-    const std::string native = NativePath(path);
-    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return {WindowsError(errno, native), FileStep::kOpen};
+    std::string native;
+    if (const int error = ResolveLinks(NativePath(path), native); error != 0) {
+      return {WindowsError(error, native), FileStep::kOpen};
+    }
+    // Windows opens nothing but files: a directory, a FIFO or a device is refused before an open
+    // that could block or read without end.
     struct stat info {};
+    if (::stat(native.c_str(), &info) != 0) return {WindowsError(errno, native), FileStep::kOpen};
+    if (!S_ISREG(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
+    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) return {WindowsError(errno, native), FileStep::kOpen};
     if (::fstat(fd.get(), &info) != 0) return {WindowsError(errno), FileStep::kOpen};
-    // Windows refuses to open a directory as a file.
-    if (S_ISDIR(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
+    if (!S_ISREG(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
     // Others may read along, but a writer holding the file makes the open fail.
-    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return {WindowsError(errno), FileStep::kOpen};
+    if (const int error = LockFile(fd.get(), LOCK_SH); error != 0) {
+      return {WindowsError(error), FileStep::kOpen};
+    }
     bytes.clear();
     bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[1 << 16];
@@ -231,23 +333,44 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes) override {
-    const std::string target = FollowLink(NativePath(path));
-    struct stat target_info {};
-    const bool target_exists = ::stat(target.c_str(), &target_info) == 0;
-    if (target_exists) {
-      if (S_ISDIR(target_info.st_mode)) return {kErrorAccessDenied, FileStep::kCreate};
-      const uint32_t attributes = FileAttributes(target, target_info);
-      const uint32_t protective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
-      if ((attributes & protective) != 0) return {kErrorAccessDenied, FileStep::kCreate};
+  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+                            ProtectedTarget protected_target) override {
+    std::string target;
+    if (const int error = ResolveLinks(NativePath(path), target); error != 0) {
+      return {WindowsError(error, target), FileStep::kCreate};
     }
-    // Nobody may be reading or writing the target while it is replaced.
-    FileDescriptor target_lock(target_exists ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1);
-    if (target_lock.valid() && ::flock(target_lock.get(), LOCK_EX | LOCK_NB) != 0) {
-      return {WindowsError(errno), FileStep::kCreate};
+    struct stat target_info {};
+    const bool target_exists = ::lstat(target.c_str(), &target_info) == 0;
+    if (!target_exists && errno != ENOENT) return {WindowsError(errno, target), FileStep::kCreate};
+    if (target_exists && !S_ISREG(target_info.st_mode)) {
+      return {kErrorAccessDenied, FileStep::kCreate};
+    }
+    // The target stays open while it is replaced: its attributes are read from it, and nobody
+    // may be reading or writing it meanwhile.
+    FileDescriptor target_fd(
+        target_exists ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)
+                      : -1);
+    if (target_exists) {
+      if (!target_fd.valid()) return {WindowsError(errno, target), FileStep::kCreate};
+      if (::fstat(target_fd.get(), &target_info) != 0 || !S_ISREG(target_info.st_mode)) {
+        return {kErrorAccessDenied, FileStep::kCreate};
+      }
+      uint32_t attributes = 0;
+      if (const int error = StoredAttributesOf(target_fd.get(), attributes); error != 0) {
+        return {WindowsError(error), FileStep::kAttributes};
+      }
+      if ((target_info.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
+      const uint32_t protective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
+      if ((attributes & protective) != 0 && protected_target == ProtectedTarget::kRefuse) {
+        return {kErrorAccessDenied, FileStep::kCreate};
+      }
+      if (const int error = LockFile(target_fd.get(), LOCK_EX); error != 0) {
+        return {WindowsError(error), FileStep::kCreate};
+      }
     }
 
-    std::string temporary = target + ".quarnel-XXXXXX";
+    std::string temporary =
+        target + std::string(kTemporaryInfix) + std::string(kTemporaryRandomLength, 'X');
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) return {WindowsError(errno, target), FileStep::kCreate};
     const auto fail = [&](FileStep step, int error) {
@@ -257,24 +380,61 @@ class PosixPlatform final : public Platform {
     if (const int error = WriteAll(fd.get(), bytes); error != 0) {
       return fail(FileStep::kWrite, error);
     }
-    // The new file takes the target's place with the target's permissions and attributes.
+    // The new file carries the target's owner, extended attributes (its Hidden, System and
+    // Archive, ACLs, security labels) and mode (ReadOnly with it) before it takes the target's
+    // place, so the file is protected at every moment. The mode comes last: a new owner clears
+    // set-id bits, and an ACL sets the group bits.
+    mode_t mode = 0;
     if (target_exists) {
-      ::fchmod(fd.get(), target_info.st_mode & 07777);
-      if (::fchown(fd.get(), target_info.st_uid, target_info.st_gid) != 0) {
+      if (::fchown(fd.get(), target_info.st_uid, target_info.st_gid) != 0 && ::geteuid() == 0) {
         // Only root may give a file away; a file of one's own keeps one's own ownership.
+        return fail(FileStep::kAttributes, errno);
       }
-      StoreAttributes(temporary, FileAttributes(target, target_info));
+      if (const int error = CopyExtendedAttributes(target_fd.get(), fd.get()); error != 0) {
+        return fail(FileStep::kAttributes, error);
+      }
+      mode = target_info.st_mode & 07777;
     } else {
       const mode_t mask = ::umask(0);
       ::umask(mask);
-      ::fchmod(fd.get(), 0666 & ~mask);
+      mode = 0666 & ~mask;
     }
+    if (::fchmod(fd.get(), mode) != 0) return fail(FileStep::kAttributes, errno);
     if (::fsync(fd.get()) != 0) return fail(FileStep::kFlush, errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(FileStep::kReplace, errno);
     // The rename itself reaches the disk with its directory.
     FileDescriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY));
     if (directory.valid()) ::fsync(directory.get());
     return {};
+  }
+
+  uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override {
+    ReleaseEditLock();
+    // The lock is on the folder, so it leaves no file behind and outlives the file's replacement.
+    const std::string native = NativePath(path);
+    FileDescriptor folder(::open(DirectoryOf(native).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+      // Without the folder there is nothing to edit; the read that follows tells why.
+      return errno == ENOENT || errno == ENOTDIR ? 0 : WindowsError(errno);
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return WindowsError(errno);
+      if (std::chrono::steady_clock::now() >= deadline) return kErrorSharingViolation;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    edit_lock_ = ::dup(folder.get());
+    RemoveStaleTemporaries(native);
+    std::string target;
+    if (ResolveLinks(native, target) == 0 && target != native) RemoveStaleTemporaries(target);
+    return 0;
+  }
+
+  void ReleaseEditLock() override {
+    if (edit_lock_ >= 0) ::close(edit_lock_);
+    edit_lock_ = -1;
   }
 
   std::u16string GetFullPath(const std::u16string& path) override {
@@ -432,6 +592,9 @@ class PosixPlatform final : public Platform {
 
   // There is no DNS resolver cache to flush here.
   void StartHidden(const std::u16string&) override {}
+
+ private:
+  int edit_lock_ = -1;  // the locked folder, while the edit lock is held
 };
 
 }  // namespace

@@ -14,7 +14,11 @@
 #undef SetConsoleTitle
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cwchar>
+#include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,9 +85,12 @@ std::u16string WithoutLongPathPrefix(std::u16string path) {
   return path;
 }
 
+constexpr uint32_t kProtective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
+constexpr wchar_t kTemporaryPrefix[] = L"~quarnel-";
+
 // Creates a new, empty file beside `target` that nobody else may open; its name is in `name`.
 HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& name) {
-  const std::wstring stem = DirectoryOf(target) + L"\\~quarnel-" +
+  const std::wstring stem = DirectoryOf(target) + L"\\" + kTemporaryPrefix +
                             std::to_wstring(GetCurrentProcessId()) + L"-" +
                             std::to_wstring(GetTickCount()) + L"-";
   for (unsigned attempt = 0;; ++attempt) {
@@ -96,29 +103,176 @@ HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& name) {
   }
 }
 
-bool WriteAll(HANDLE handle, std::string_view bytes) {
+// Removes a temporary file, whatever attributes it was given.
+void DeleteTemporary(const std::wstring& name) {
+  SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(name.c_str());
+}
+
+// Writes all of `bytes`. A file write that takes fewer bytes than asked is a failure; standard
+// output may take a part at a time.
+enum class ShortWrite { kFails, kContinues };
+
+bool WriteAll(HANDLE handle, std::string_view bytes, ShortWrite short_write) {
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 24));
     DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return false;
+    if (written == 0 || (written < chunk && short_write == ShortWrite::kFails)) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     bytes.remove_prefix(written);
   }
   return true;
 }
 
-// Puts the written temporary file in the place of the existing `target`. ReplaceFileW keeps the
-// target's security descriptor and attributes; the old file is parked under a backup name so
-// that a failure half-way can put it back.
+bool IsSharingError(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Pauses between tries of a step that another program holds the file against, for a few seconds
+// in all: an antivirus scanner or a sync tool lets go soon.
+class HeldFileRetry {
+ public:
+  // Whether `error` is worth another try; pauses before it.
+  bool Again(DWORD error) {
+    if (!IsSharingError(error) || waited_ >= kLimitMilliseconds) return false;
+    ::Sleep(pause_);
+    waited_ += pause_;
+    pause_ = std::min<DWORD>(pause_ * 2, 500);
+    return true;
+  }
+
+ private:
+  static constexpr DWORD kLimitMilliseconds = 3000;
+  DWORD pause_ = 10;
+  DWORD waited_ = 0;
+};
+
+// ReplaceFileW reports that a step failed (1175-1177), not why. The target opened as ReplaceFileW
+// opens it tells the cause, such as another process that holds it (32).
+DWORD UnderlyingReplaceError(const std::wstring& target, DWORD error) {
+  if (error != ERROR_UNABLE_TO_REMOVE_REPLACED && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+      error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+    return error;
+  }
+  UniqueHandle probe(CreateFileW(target.c_str(), GENERIC_READ | DELETE | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return probe.valid() ? error : GetLastError();
+}
+
+// Moves the parked old file back to `target`, trying again while something holds it.
+bool MoveBack(const std::wstring& backup, const std::wstring& target) {
+  HeldFileRetry retry;
+  while (!MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!retry.Again(GetLastError())) return false;
+  }
+  return true;
+}
+
+// Puts the written temporary file in the place of the existing `target`. The old file is parked
+// under a backup name so that a failure half-way can put it back. Returns 0 or the cause of the
+// failure.
 DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temporary) {
   const std::wstring backup = temporary + L".old";
-  if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
-    DeleteFileW(backup.c_str());
-    return 0;
+  HeldFileRetry retry;
+  for (;;) {
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
+      // A backup that cannot go now is stale for the next run, which removes it.
+      HeldFileRetry delete_retry;
+      while (!DeleteFileW(backup.c_str()) && delete_retry.Again(GetLastError())) {
+      }
+      return 0;
+    }
+    DWORD error = GetLastError();
+    // The target was moved to the backup name but the new file did not take its place.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 && !MoveBack(backup, target)) {
+      return GetLastError();
+    }
+    error = UnderlyingReplaceError(target, error);
+    if (!retry.Again(error)) return error;
   }
-  const DWORD error = GetLastError();
-  // The target was moved to the backup name but the new file did not take its place.
-  if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) MoveFileW(backup.c_str(), target.c_str());
-  return error;
+}
+
+// The head of a symbolic link's reparse data, laid out as REPARSE_DATA_BUFFER, which the
+// user-mode headers leave out.
+struct SymbolicLinkReparseData {
+  ULONG tag;
+  USHORT data_length;
+  USHORT reserved;
+  USHORT substitute_name_offset;
+  USHORT substitute_name_length;
+  USHORT print_name_offset;
+  USHORT print_name_length;
+  ULONG flags;
+  WCHAR names[1];
+};
+
+// The file that the symbolic link `link` names, read from the link itself, so that it is known
+// also where that file does not exist.
+std::optional<std::wstring> ReadSymbolicLink(const std::wstring& link) {
+  UniqueHandle file(CreateFileW(
+      link.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return std::nullopt;
+  std::vector<unsigned char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD size = 0;
+  if (!DeviceIoControl(file.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                       static_cast<DWORD>(buffer.size()), &size, nullptr)) {
+    return std::nullopt;
+  }
+  const auto* data = reinterpret_cast<const SymbolicLinkReparseData*>(buffer.data());
+  if (size < offsetof(SymbolicLinkReparseData, names) || data->tag != IO_REPARSE_TAG_SYMLINK) {
+    return std::nullopt;
+  }
+  const size_t names_size = size - offsetof(SymbolicLinkReparseData, names);
+  const auto name_at = [&](USHORT offset, USHORT length) {
+    if (size_t{offset} + length > names_size) return std::wstring();
+    return std::wstring(data->names + offset / sizeof(wchar_t), length / sizeof(wchar_t));
+  };
+  std::wstring name = name_at(data->print_name_offset, data->print_name_length);
+  if (name.empty()) {
+    name = name_at(data->substitute_name_offset, data->substitute_name_length);
+    if (name.starts_with(L"\\??\\")) name.erase(0, 4);
+  }
+  if (name.empty()) return std::nullopt;
+  if ((data->flags & SYMLINK_FLAG_RELATIVE) != 0) name = DirectoryOf(link) + L"\\" + name;
+  return name;
+}
+
+// A name for the edit lock of `path`: the same for every spelling of its full path.
+std::wstring EditLockName(const std::wstring& full_path) {
+  uint64_t hash = 14695981039346656037ull;
+  for (wchar_t unit : full_path) {
+    hash = (hash ^ static_cast<uint64_t>(towupper(unit))) * 1099511628211ull;
+  }
+  wchar_t digits[17] = {};
+  swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash));
+  return std::wstring(L"quarnel-edit-") + digits;
+}
+
+// Removes what killed runs left beside `target`: temporary files, and parked old files, which go
+// back in the target's place when it is missing.
+void RemoveStaleTemporaries(const std::wstring& target) {
+  const std::wstring folder = DirectoryOf(target);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder + L"\\" + kTemporaryPrefix + L"*.tmp*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> names;
+  do {
+    names.push_back(folder + L"\\" + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  for (const std::wstring& name : names) {
+    if (name.ends_with(L".tmp.old") &&
+        GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetLastError() == ERROR_FILE_NOT_FOUND && MoveBack(name, target)) {
+      continue;
+    }
+    if (name.ends_with(L".tmp") || name.ends_with(L".tmp.old")) DeleteTemporary(name);
+  }
 }
 
 class Win32Platform final : public Platform {
@@ -153,9 +307,18 @@ class Win32Platform final : public Platform {
 
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override {
     bytes.clear();
-    UniqueHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::wstring name = ToWide(path);
+    HeldFileRetry retry;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (;;) {
+      handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE || !retry.Again(GetLastError())) break;
+    }
+    UniqueHandle file(handle);
     if (!file.valid()) return {GetLastError(), FileStep::kOpen};
+    // A pipe or a device is no text file: it could block or never end.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {kErrorAccessDenied, FileStep::kOpen};
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file.get(), &size)) bytes.reserve(static_cast<size_t>(size.QuadPart));
     constexpr DWORD kChunk = 1u << 20;
@@ -173,53 +336,118 @@ class Win32Platform final : public Platform {
     }
   }
 
-  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes) override {
-    std::wstring target = ToWide(path);
+  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+                            ProtectedTarget protected_target) override {
+    // The full path first: the temporary file must be made in the target's own folder, also for
+    // a drive-relative path such as D:hosts.bak.
+    const std::u16string full_path = GetFullPath(path);
+    std::wstring target = ToWide(full_path);
     uint32_t error = 0;
-    uint32_t attributes = GetAttributes(path, &error);
+    uint32_t attributes = GetAttributes(full_path, &error);
     if (attributes != kInvalidAttributes) {
       // Through a symbolic link, the file it leads to is replaced and the link stays. Every
       // existing target is resolved, since Wine shows a Unix link without the reparse-point bit.
-      if (const std::optional<std::u16string> final_path = GetLinkTarget(path)) {
+      if (const std::optional<std::u16string> final_path = GetLinkTarget(full_path)) {
         target = ToWide(*final_path);
         attributes = GetAttributes(*final_path, &error);
       } else if ((attributes & kAttributeReparsePoint) != 0) {
-        const DWORD link_error = GetLastError();
-        return {link_error != 0 ? link_error : kErrorFileNotFound, FileStep::kCreate};
+        // A link to a file that does not exist yet: that file is created.
+        const std::optional<std::wstring> link_target = ReadSymbolicLink(target);
+        if (!link_target) {
+          const DWORD link_error = GetLastError();
+          return {link_error != 0 ? link_error : kErrorFileNotFound, FileStep::kCreate};
+        }
+        target = ToWide(GetFullPath(std::u16string(link_target->begin(), link_target->end())));
+        attributes = GetAttributes(std::u16string(target.begin(), target.end()), &error);
       }
     }
     const bool target_exists = attributes != kInvalidAttributes;
     if (!target_exists && error != ERROR_FILE_NOT_FOUND) return {error, FileStep::kCreate};
+    if (target_exists && (attributes & (kAttributeDirectory | kAttributeReparsePoint)) != 0) {
+      return {kErrorAccessDenied, FileStep::kCreate};
+    }
     // Windows refuses to create such a file anew; refusing here keeps that rule where the system
     // would not enforce it (an administrator, or Wine run by root).
-    constexpr uint32_t kProtected =
-        kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeDirectory;
-    if (target_exists && (attributes & kProtected) != 0) {
+    const bool is_protected = target_exists && (attributes & kProtective) != 0;
+    if (is_protected && protected_target == ProtectedTarget::kRefuse) {
       return {kErrorAccessDenied, FileStep::kCreate};
     }
 
     std::wstring temporary;
     UniqueHandle file(CreateTemporaryBeside(target, temporary));
     if (!file.valid()) return {GetLastError(), FileStep::kCreate};
-    FileResult result;
-    if (!WriteAll(file.get(), bytes)) {
-      result = {GetLastError(), FileStep::kWrite};
-    } else if (!FlushFileBuffers(file.get())) {
-      result = {GetLastError(), FileStep::kFlush};
-    } else if (!file.Close()) {
-      result = {GetLastError(), FileStep::kWrite};
-    } else if (target_exists) {
-      if (const DWORD replace_error = ReplaceExisting(target, temporary); replace_error != 0) {
-        result = {replace_error, FileStep::kReplace};
-      }
-    } else if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      result = {GetLastError(), FileStep::kReplace};
-    }
-    if (!result.ok()) {
+    const auto fail = [&](FileStep step, DWORD code) {
       file.Close();
-      DeleteFileW(temporary.c_str());
+      DeleteTemporary(temporary);
+      return FileResult{code, step};
+    };
+    if (!WriteAll(file.get(), bytes, ShortWrite::kFails)) {
+      return fail(FileStep::kWrite, GetLastError());
     }
-    return result;
+    if (!FlushFileBuffers(file.get())) return fail(FileStep::kFlush, GetLastError());
+    if (!file.Close()) return fail(FileStep::kWrite, GetLastError());
+    if (!target_exists) {
+      if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return fail(FileStep::kReplace, GetLastError());
+      }
+      return {};
+    }
+    // The new file carries the target's whole attribute set before it takes its place, so that
+    // the file is protected at every moment; the target's own protection is lifted only for the
+    // replace, which needs write access to it, and comes back if the replace fails.
+    if (!SetFileAttributesW(temporary.c_str(), attributes)) {
+      return fail(FileStep::kAttributes, GetLastError());
+    }
+    if (is_protected &&
+        !SetFileAttributesW(target.c_str(), (attributes & ~kProtective) | FILE_ATTRIBUTE_ARCHIVE)) {
+      return fail(FileStep::kAttributes, GetLastError());
+    }
+    if (const DWORD replace_error = ReplaceExisting(target, temporary); replace_error != 0) {
+      if (is_protected) SetFileAttributesW(target.c_str(), attributes);
+      return fail(FileStep::kReplace, replace_error);
+    }
+    if (GetFileAttributesW(target.c_str()) != attributes &&
+        !SetFileAttributesW(target.c_str(), attributes)) {
+      return {GetLastError(), FileStep::kAttributes};
+    }
+    return {};
+  }
+
+  uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override {
+    ReleaseEditLock();
+    const std::wstring full_path = ToWide(GetFullPath(path));
+    const std::wstring name = EditLockName(full_path);
+    // Every session's runs share one lock; where a global name may not be made, this session's
+    // runs at least take turns.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
+    if (mutex == nullptr) mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+    if (mutex == nullptr) return GetLastError();
+    switch (WaitForSingleObject(mutex, milliseconds)) {
+      case WAIT_OBJECT_0:
+      case WAIT_ABANDONED:  // a run before was killed; its edit was whole or never happened
+        break;
+      case WAIT_TIMEOUT:
+        CloseHandle(mutex);
+        return kErrorSharingViolation;
+      default: {
+        const DWORD error = GetLastError();
+        CloseHandle(mutex);
+        return error;
+      }
+    }
+    edit_lock_ = mutex;
+    RemoveStaleTemporaries(full_path);
+    if (const auto final_path = GetLinkTarget(std::u16string(full_path.begin(), full_path.end()))) {
+      if (ToWide(*final_path) != full_path) RemoveStaleTemporaries(ToWide(*final_path));
+    }
+    return 0;
+  }
+
+  void ReleaseEditLock() override {
+    if (edit_lock_ == nullptr) return;
+    ReleaseMutex(edit_lock_);
+    CloseHandle(edit_lock_);
+    edit_lock_ = nullptr;
   }
 
   std::u16string GetFullPath(const std::u16string& path) override {
@@ -311,13 +539,13 @@ class Win32Platform final : public Platform {
   uint32_t WriteStandardOutput(std::string_view bytes) override {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (output == INVALID_HANDLE_VALUE || output == nullptr) return kErrorInvalidHandle;
-    return WriteAll(output, bytes) ? 0 : GetLastError();
+    return WriteAll(output, bytes, ShortWrite::kContinues) ? 0 : GetLastError();
   }
 
   void WriteStandardError(std::string_view bytes) override {
     const HANDLE error_output = GetStdHandle(STD_ERROR_HANDLE);
     if (error_output != INVALID_HANDLE_VALUE && error_output != nullptr) {
-      WriteAll(error_output, bytes);
+      WriteAll(error_output, bytes, ShortWrite::kContinues);
     }
   }
 
@@ -363,6 +591,9 @@ class Win32Platform final : public Platform {
       CloseHandle(process.hProcess);
     }
   }
+
+ private:
+  HANDLE edit_lock_ = nullptr;  // the named mutex, while the edit lock is held
 };
 
 }  // namespace

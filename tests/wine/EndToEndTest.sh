@@ -413,6 +413,44 @@ case_BackupPathWithSlashes() {
   expect_bytes "backup file behind slashes" '127.0.0.1 localhost\r\n' "$work/new1/new2/hosts.bak"
 }
 
+# The guarded edits keep ReadOnly through the rewrite; /rip still refuses a ReadOnly file.
+case_ProtectionKeptThroughEdits() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  run_quarnel /attr r
+  expect_status 0 "/attr r"
+  run_quarnel /a 0.0.0.0 kept.example
+  expect_status 0 "/a on a ReadOnly file"
+  expect_bytes "/a output" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  expect_bytes "HOSTS file after /a" '127.0.0.1 localhost\r\n0.0.0.0 kept.example\r\n' "$hosts"
+  [ -w "$hosts" ] && [ "$(id -u)" -ne 0 ] && fail "/a: the HOSTS file lost ReadOnly"
+  run_quarnel /rip 127.0.0.1 10.0.0.1
+  expect_status 1 "/rip on the still ReadOnly file"
+  expect_start "/rip output" \
+    "Replacing IP 127.0.0.1 with 10.0.0.1 ...\r\nEFCreateError: Cannot create file \"${hosts_windows_path//\\/\\\\}\". " \
+    "$work/out"
+  expect_bytes "HOSTS file after /rip" '127.0.0.1 localhost\r\n0.0.0.0 kept.example\r\n' "$hosts"
+  local leftovers
+  leftovers="$(find "$(dirname "$hosts")" -name '~quarnel-*')"
+  [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+  run_quarnel /attr a
+}
+
+# A new target on another drive, named relative to that drive's current folder: the temporary
+# file must be made on that drive too. Q: is a tmpfs, so a move from C: cannot be a rename.
+case_DriveRelativeNewTarget() {
+  set_hosts '127.0.0.1 localhost\r\n'
+  local -r drive="$(mktemp -d /dev/shm/quarnel-drive.XXXXXX)"
+  local -r letter="$QUARNEL_WINEPREFIX/dosdevices/q:"
+  ln -sfn "$drive" "$letter"
+  run_quarnel /b 'Q:hosts.bak'
+  expect_status 0 "/b Q:hosts.bak"
+  expect_bytes "/b output" 'Creating HOSTS file backup...\r\nDone.\r\n' "$work/out"
+  expect_bytes "backup on Q:" '127.0.0.1 localhost\r\n' "$drive/hosts.bak"
+  [ "$(ls -A "$drive")" = "hosts.bak" ] || fail "more than the backup on Q:: $(ls -A "$drive")"
+  rm -f "$letter"
+  rm -rf "$drive"
+}
+
 if ! declare -F "case_$case_name" >/dev/null; then
   echo "no such case: $case_name" >&2
   exit 2

@@ -1,0 +1,21 @@
+// EditLock.cpp: the program's lock on the HOSTS file.
+#include "cli/EditLock.h"
+
+#include "hosts/Errors.h"
+#include "hosts/HostsPath.h"
+#include "platform/Platform.h"
+
+namespace quarnel {
+
+EditLock::EditLock() {
+  Platform& platform = CurrentPlatform();
+  const uint32_t error = platform.AcquireEditLock(HostsPath(), kEditLockWaitMilliseconds);
+  if (error == 0) return;
+  std::u16string reason = platform.GetErrorMessage(error);
+  while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.')) reason.pop_back();
+  throw EFOpenError(u"Cannot open file \"" + platform.GetFullPath(HostsPath()) + u"\". " + reason);
+}
+
+EditLock::~EditLock() { CurrentPlatform().ReleaseEditLock(); }
+
+}  // namespace quarnel
