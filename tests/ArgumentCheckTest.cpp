@@ -9,16 +9,16 @@ namespace quarnel {
 namespace {
 
 // Every line break that the patterns' newline convention recognizes, CR LF included.
-const std::vector<std::u16string> kLineBreaks = {u"\n",     u"\r",     u"\r\n",   u"\v",
-                                                 u"\f",     u"\u0085", u"\u2028", u"\u2029"};
+const std::vector<std::u16string> kLineBreaks = {u"\n", u"\r",     u"\r\n",   u"\v",
+                                                 u"\f", u"\u0085", u"\u2028", u"\u2029"};
 
 TEST(IsAddress, AcceptsBothFormsAsAWhole) {
   for (const std::u16string address : {u"0.0.0.0", u"999.999.999.999", u"::1", u"fe80::1",
                                        u"abcd:efgh", u"::", u"1:2:3:4:5:6:7:8"}) {
     EXPECT_TRUE(IsAddress(address)) << ToUtf8(address);
   }
-  for (const std::u16string address : {u"1.2.3", u"1.2.3.4.5", u"fe80::1%4", u"::ffff:1.2.3.4",
-                                       u"", u" 1.2.3.4", u"1.2.3.4 "}) {
+  for (const std::u16string address :
+       {u"1.2.3", u"1.2.3.4.5", u"fe80::1%4", u"::ffff:1.2.3.4", u"", u" 1.2.3.4", u"1.2.3.4 "}) {
     EXPECT_FALSE(IsAddress(address)) << ToUtf8(address);
   }
 }

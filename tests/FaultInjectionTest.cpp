@@ -126,12 +126,12 @@ TEST_P(FaultAtEveryCall, LeavesOldOrNewFilesAndReportsTheFailure) {
       const auto fresh = clean.files.find(path);
       ASSERT_TRUE(now == run.files.end() || old != before.end() || fresh != clean.files.end())
           << "a file that neither run leaves: " << now->second.bytes;
-      const bool as_old = old == before.end() ? now == run.files.end()
-                                              : now != run.files.end() &&
-                                                    now->second.bytes == old->second.bytes;
-      const bool as_new = fresh == clean.files.end() ? now == run.files.end()
-                                                     : now != run.files.end() &&
-                                                           now->second.bytes == fresh->second.bytes;
+      const bool as_old = old == before.end()
+                              ? now == run.files.end()
+                              : now != run.files.end() && now->second.bytes == old->second.bytes;
+      const bool as_new = fresh == clean.files.end()
+                              ? now == run.files.end()
+                              : now != run.files.end() && now->second.bytes == fresh->second.bytes;
       EXPECT_TRUE(as_old || as_new) << "neither old nor new:\n" << Describe(run.files);
     }
     if (scenario.attributes_kept && scenario.hosts_present) {
@@ -150,11 +150,11 @@ std::string NameOf(const ::testing::TestParamInfo<Scenario>& info) { return info
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, FaultAtEveryCall,
-    ::testing::Values(
-        Scenario{"replace_address", u"/rip 127.0.0.1 10.0.0.1"},
-        Scenario{"backup", u"/b C:\\backup\\new\\hosts.bkp", true, kReadOnly},
-        Scenario{"restore_file", u"/res C:\\work\\restore.txt", true, kAttributeArchive, false},
-        Scenario{"restore_default", u"/res", true, kReadOnly, false}),
+    ::testing::Values(Scenario{"replace_address", u"/rip 127.0.0.1 10.0.0.1"},
+                      Scenario{"backup", u"/b C:\\backup\\new\\hosts.bkp", true, kReadOnly},
+                      Scenario{"restore_file", u"/res C:\\work\\restore.txt", true,
+                               kAttributeArchive, false},
+                      Scenario{"restore_default", u"/res", true, kReadOnly, false}),
     NameOf);
 
 // These lose protection or entries today: a failed read of the attributes is taken as "no HOSTS
@@ -162,15 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
 // attributes is passed over with "Done.".
 INSTANTIATE_TEST_SUITE_P(
     AwaitingFix, FaultAtEveryCall,
-    ::testing::Values(
-        Scenario{"add", u"/a 0.0.0.0 fresh.example", true, kReadOnly},
-        Scenario{"add_replacing", u"/a 0.0.0.0 old.example", true, kHiddenSystem},
-        Scenario{"add_without_hosts", u"/a 0.0.0.0 fresh.example", false},
-        Scenario{"remove", u"/r old.example", true, kReadOnly},
-        Scenario{"add_many", u"/am list.txt", true, kReadOnly},
-        Scenario{"add_many_without_hosts", u"/am list.txt", false},
-        Scenario{"remove_many", u"/rm list.txt", true, kHiddenSystem},
-        Scenario{"attributes", u"/attr r", true, kAttributeArchive, false}),
+    ::testing::Values(Scenario{"add", u"/a 0.0.0.0 fresh.example", true, kReadOnly},
+                      Scenario{"add_replacing", u"/a 0.0.0.0 old.example", true, kHiddenSystem},
+                      Scenario{"add_without_hosts", u"/a 0.0.0.0 fresh.example", false},
+                      Scenario{"remove", u"/r old.example", true, kReadOnly},
+                      Scenario{"add_many", u"/am list.txt", true, kReadOnly},
+                      Scenario{"add_many_without_hosts", u"/am list.txt", false},
+                      Scenario{"remove_many", u"/rm list.txt", true, kHiddenSystem},
+                      Scenario{"attributes", u"/attr r", true, kAttributeArchive, false}),
     NameOf);
 
 }  // namespace
