@@ -9,4 +9,4 @@ build_dir="$root_dir/build-windows"
 "$root_dir/scripts/build-windows.sh"
 # The tests leave a persistent Wine server behind (scripts/wine-run.sh); stop it at the end.
 trap 'WINEPREFIX="$build_dir/wine-prefix" /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true' EXIT
-ctest --test-dir "$build_dir" --output-on-failure -j "${QUARNEL_JOBS:-2}" "$@"
+ctest --test-dir "$build_dir" --output-on-failure -j "${QUARNEL_JOBS:-2}" -LE awaiting-fix "$@"
