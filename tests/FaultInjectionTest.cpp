@@ -2,6 +2,7 @@
 // new, protection stays, the failure is reported in one line and no temporary file stays behind.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <set>
 #include <sstream>
 
