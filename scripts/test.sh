@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the native suite, then the Windows
+# Installs what is missing, builds, and runs every test: the native suite, the native suite
+# again under AddressSanitizer and UBSan, each fuzzer for a short while, then the Windows
 # program and its suite under Wine.
 set -euo pipefail
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root_dir"
 scripts/test-native.sh
+scripts/test-sanitizers.sh
+scripts/fuzz.sh "${QUARNEL_FUZZ_SECONDS:-20}"
 scripts/test-windows.sh

@@ -82,6 +82,38 @@ TEST(EndToEndErrors, InvalidCommandLinesTouchNothingAndExitWithTwo) {
   }
 }
 
+TEST(EndToEndArguments, LineBreaksInHostsAndAddressesMatchNoCommand) {
+  const std::string hosts = "127.0.0.1 localhost\r\n::1 localhost\r\n";
+  const std::vector<std::vector<std::string>> command_lines = {
+      {"/a", "0.0.0.0", "x.example\r\n6.6.6.6 bank.example"},
+      {"/a", "0.0.0.0", "x.example\n"},
+      {"/a", "0.0.0.0\n", "x.example"},
+      {"/a", "0.0.0.0\xE2\x80\xA8", "x.example"},
+      {"/r", "localhost\r"},
+      {"/rip", "127.0.0.1", "9.9.9.9\n"},
+      {"/rip", "127.0.0.1", "9.9.9.9\x0B"},
+      {"/rip", "127.0.0.1\r\n", "9.9.9.9"},
+      {"/rip", "::1", "::2\xC2\x85"},
+  };
+  for (size_t i = 0; i < command_lines.size(); ++i) {
+    SCOPED_TRACE("command line " + std::to_string(i));
+    Sandbox sandbox;
+    sandbox.Write(sandbox.HostsFile(), hosts);
+    const ProgramResult result = sandbox.Run(command_lines[i]);
+    EXPECT_EQ(2, result.exit_code);
+    EXPECT_EQ("Invalid command line. Run quarnel /? for usage.\r\n", result.output);
+    EXPECT_EQ(hosts, sandbox.Read(sandbox.HostsFile()));
+  }
+}
+
+TEST(EndToEndArguments, BlanksAndHashStayAllowedInAHost) {
+  Sandbox sandbox;
+  sandbox.Write(sandbox.HostsFile(), "# x\r\n");
+  const ProgramResult result = sandbox.Run({"/a", "1.2.3.4", "a #b\tc"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("# x\r\n1.2.3.4 a #b\tc\r\n", sandbox.Read(sandbox.HostsFile()));
+}
+
 TEST(EndToEndArguments, QuotedArgumentsArriveWholeAndEmptyOnesVanish) {
   Sandbox sandbox;
   // The empty argument vanishes, so /a meets exactly its two operands.

@@ -1,4 +1,4 @@
-// AddressCheck.cpp: AddressPattern.
+// AddressCheck.cpp: AddressPattern, and the argument checks of the command rows.
 #include "cli/AddressCheck.h"
 
 #include "hosts/Pattern.h"
@@ -9,7 +9,16 @@ bool IsAddress(const std::u16string& argument) {
   // Compiled per check: it runs at most twice a run.
   const Pattern address_pattern(
       u"(^(\\w{0,4}:\\w{0,4})+$)|(^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$)");
-  return address_pattern.Match(argument).has_value();
+  const auto matched = address_pattern.Match(argument);
+  // Without the multi-line option "^" holds only at the start of the argument, so a match starts
+  // there, and "$" holds at the end or right before one line break that ends the argument, so a
+  // match ends at one of those two places. A match shorter than the argument is therefore one
+  // that passed only through that allowance: the line break would reach the HOSTS file.
+  return matched.has_value() && matched->size() == argument.size();
+}
+
+bool IsHostArgument(std::u16string_view argument) {
+  return argument.find_first_of(u"\r\n") == std::u16string_view::npos;
 }
 
 }  // namespace quarnel

@@ -30,33 +30,39 @@ bool AddressesPass(const CommandRow& row, const Arguments& arguments) {
   return false;
 }
 
+bool HostPasses(const CommandRow& row, const Arguments& arguments) {
+  return row.host_argument == 0 || IsHostArgument(ArgumentAt(arguments, row.host_argument));
+}
+
 }  // namespace
 
 const std::vector<CommandRow>& CommandTable() {
   static const std::vector<CommandRow> rows = {
-      {u"/a", 3, AddressChecks::kSecond, u"Adding entry to HOSTS file...", AttributeStep::kGuard,
+      {u"/a", 3, AddressChecks::kSecond, 3, u"Adding entry to HOSTS file...", AttributeStep::kGuard,
        [](const Arguments& a) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
        ClosingLine::kDone},
-      {u"/r", 2, AddressChecks::kNone, u"Removing entry from HOSTS file...", AttributeStep::kGuard,
-       [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); }, ClosingLine::kDone},
-      {u"/am", 2, AddressChecks::kNone, u"Adding entries to HOSTS file...", AttributeStep::kGuard,
-       [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); }, ClosingLine::kDone},
-      {u"/rm", 2, AddressChecks::kNone, u"Removing entries from HOSTS file...",
+      {u"/r", 2, AddressChecks::kNone, 2, u"Removing entry from HOSTS file...",
+       AttributeStep::kGuard, [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); },
+       ClosingLine::kDone},
+      {u"/am", 2, AddressChecks::kNone, 0, u"Adding entries to HOSTS file...",
+       AttributeStep::kGuard, [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); },
+       ClosingLine::kDone},
+      {u"/rm", 2, AddressChecks::kNone, 0, u"Removing entries from HOSTS file...",
        AttributeStep::kGuard, [](const Arguments& a) { RemoveEntriesFromFile(ArgumentAt(a, 2)); },
        ClosingLine::kDone},
-      {u"/b", 2, AddressChecks::kNone, u"Creating HOSTS file backup...", AttributeStep::kNone,
+      {u"/b", 2, AddressChecks::kNone, 0, u"Creating HOSTS file backup...", AttributeStep::kNone,
        [](const Arguments& a) { BackupHosts(ArgumentAt(a, 2)); }, ClosingLine::kDone},
-      {u"/res", 2, AddressChecks::kNone, u"Restoring HOSTS file...", AttributeStep::kArchiveOnly,
+      {u"/res", 2, AddressChecks::kNone, 0, u"Restoring HOSTS file...", AttributeStep::kArchiveOnly,
        [](const Arguments& a) { RestoreHosts(ArgumentAt(a, 2)); }, ClosingLine::kDone},
-      {u"/res", 1, AddressChecks::kNone, u"Restoring HOSTS file...", AttributeStep::kArchiveOnly,
+      {u"/res", 1, AddressChecks::kNone, 0, u"Restoring HOSTS file...", AttributeStep::kArchiveOnly,
        [](const Arguments&) { RestoreHosts(u""); }, ClosingLine::kDone},
-      {u"/attr", 2, AddressChecks::kNone, u"Changing Attributes for HOSTS file...",
+      {u"/attr", 2, AddressChecks::kNone, 0, u"Changing Attributes for HOSTS file...",
        AttributeStep::kNone,
        [](const Arguments& a) { SetHostsAttributes(LowerAscii(ArgumentAt(a, 2))); },
        ClosingLine::kDone},
-      {u"/fdns", 1, AddressChecks::kNone, u"", AttributeStep::kNone,
+      {u"/fdns", 1, AddressChecks::kNone, 0, u"", AttributeStep::kNone,
        [](const Arguments&) { FlushDnsCache(); }, ClosingLine::kNone},
-      {u"/rip", 3, AddressChecks::kSecondAndThird, u"Replacing IP {2} with {3} ...",
+      {u"/rip", 3, AddressChecks::kSecondAndThird, 0, u"Replacing IP {2} with {3} ...",
        AttributeStep::kNone,
        [](const Arguments& a) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
        ClosingLine::kDone},
@@ -69,7 +75,7 @@ const CommandRow* FindCommand(const Arguments& arguments) {
   const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
   for (const CommandRow& row : CommandTable()) {
     if (row.word == word && row.argument_count == ArgumentCount(arguments) &&
-        AddressesPass(row, arguments)) {
+        AddressesPass(row, arguments) && HostPasses(row, arguments)) {
       return &row;
     }
   }

@@ -17,6 +17,7 @@ struct CommandRow {
   std::u16string_view word;  // lower case, compared with the lowered command word
   size_t argument_count;     // exact, the command word included
   AddressChecks address_checks;
+  size_t host_argument;  // the argument that names a host (no CR, no LF in it); 0: none
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line;
   AttributeStep attribute_step;
@@ -27,8 +28,8 @@ struct CommandRow {
 // Every command, in the order in which rows are tried.
 const std::vector<CommandRow>& CommandTable();
 
-// The row that `arguments` run: the lowered word, the exact count and the address checks all
-// match. Nullptr when none does.
+// The row that `arguments` run: the lowered word, the exact count, the address checks and the
+// host check all match. Nullptr when none does.
 const CommandRow* FindCommand(const Arguments& arguments);
 
 // `progress_line` with each "{2}" and "{3}" replaced by that argument.

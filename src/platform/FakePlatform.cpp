@@ -79,6 +79,16 @@ uint32_t FakePlatform::TakeFailure(FileStep step) {
   return code;
 }
 
+uint32_t FakePlatform::CountCall() {
+  if (++fallible_calls != fail_call) return 0;
+  fault_hit = true;
+  return fail_code;
+}
+
+std::u16string FakePlatform::TemporaryFor(const std::u16string& full_path) {
+  return full_path + u".quarnel-tmp";
+}
+
 bool FakePlatform::DirectoryExists(const std::u16string& full_path) const {
   return IsDriveRoot(full_path) || directories.count(full_path) != 0;
 }
@@ -96,6 +106,7 @@ void FakePlatform::Sleep(uint32_t milliseconds) { sleeps.push_back(milliseconds)
 FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& bytes) {
   std::u16string full = GetFullPath(path);
   if (const auto link = links.find(full); link != links.end()) full = link->second;
+  if (const uint32_t code = CountCall()) return {code, FileStep::kOpen};
   if (const uint32_t code = TakeFailure(FileStep::kOpen)) return {code, FileStep::kOpen};
   if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kOpen};
   const auto found = files.find(full);
@@ -103,6 +114,7 @@ FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& 
     return {DirectoryExists(ParentOf(full)) ? kErrorFileNotFound : kErrorPathNotFound,
             FileStep::kOpen};
   }
+  if (const uint32_t code = CountCall()) return {code, FileStep::kRead};
   if (const uint32_t code = TakeFailure(FileStep::kRead)) return {code, FileStep::kRead};
   bytes = found->second.bytes;
   return {};
@@ -112,6 +124,7 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_
                                         ProtectedTarget protected_target) {
   std::u16string full = GetFullPath(path);
   if (const auto link = links.find(full); link != links.end()) full = link->second;
+  if (const uint32_t code = CountCall()) return {code, FileStep::kCreate};
   const auto existing = files.find(full);
   if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kCreate};
   if (!DirectoryExists(ParentOf(full))) return {kErrorPathNotFound, FileStep::kCreate};
@@ -119,18 +132,30 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_
       protected_target == ProtectedTarget::kRefuse) {
     return {kErrorAccessDenied, FileStep::kCreate};
   }
-  for (FileStep step : {FileStep::kCreate, FileStep::kWrite, FileStep::kFlush,
-                        FileStep::kAttributes, FileStep::kReplace}) {
-    if (const uint32_t code = TakeFailure(step)) return {code, step};
+  if (const uint32_t code = TakeFailure(FileStep::kCreate)) return {code, FileStep::kCreate};
+  // The new text goes to a temporary file beside the target, removed again on any failure.
+  const std::u16string temporary = TemporaryFor(full);
+  files[temporary] = File{};
+  for (FileStep step : {FileStep::kWrite, FileStep::kFlush, FileStep::kAttributes,
+                        FileStep::kReplace}) {
+    uint32_t code = CountCall();
+    if (code == 0) code = TakeFailure(step);
+    if (code != 0) {
+      files.erase(temporary);
+      return {code, step};
+    }
+    if (step == FileStep::kWrite) files[temporary].bytes = bytes;
   }
   const uint32_t attributes =
       existing != files.end() ? existing->second.attributes : kAttributeArchive;
-  files[full] = File{std::string(bytes), attributes};
+  files[full] = File{std::move(files[temporary].bytes), attributes};
+  files.erase(temporary);
   return {};
 }
 
 uint32_t FakePlatform::AcquireEditLock(const std::u16string& path, uint32_t milliseconds) {
   edit_lock_wait = std::max(edit_lock_wait, milliseconds);
+  if (const uint32_t code = CountCall()) return code;
   if (edit_lock_error != 0) return edit_lock_error;
   edit_lock = GetFullPath(path);
   return 0;
@@ -160,6 +185,10 @@ std::u16string FakePlatform::GetErrorMessage(uint32_t code) {
 
 uint32_t FakePlatform::GetAttributes(const std::u16string& path, uint32_t* error) {
   const std::u16string full = GetFullPath(path);
+  if (const uint32_t fault = CountCall()) {
+    if (error != nullptr) *error = fault;
+    return kInvalidAttributes;
+  }
   uint32_t code = 0;
   uint32_t attributes = kInvalidAttributes;
   if (const auto failure = attribute_errors.find(full); failure != attribute_errors.end()) {
@@ -179,6 +208,7 @@ uint32_t FakePlatform::GetAttributes(const std::u16string& path, uint32_t* error
 }
 
 bool FakePlatform::SetAttributes(const std::u16string& path, uint32_t attributes) {
+  if (CountCall() != 0) return false;
   const auto found = files.find(GetFullPath(path));
   if (found == files.end()) return false;
   found->second.attributes = attributes;
@@ -187,6 +217,7 @@ bool FakePlatform::SetAttributes(const std::u16string& path, uint32_t attributes
 }
 
 std::optional<std::u16string> FakePlatform::GetLinkTarget(const std::u16string& path) {
+  if (CountCall() != 0) return std::nullopt;
   const auto found = links.find(GetFullPath(path));
   if (found == links.end()) return std::nullopt;
   if (files.count(found->second) == 0 && !DirectoryExists(found->second)) return std::nullopt;
@@ -194,12 +225,14 @@ std::optional<std::u16string> FakePlatform::GetLinkTarget(const std::u16string& 
 }
 
 bool FakePlatform::CanOpenDirectory(const std::u16string& path) {
+  if (CountCall() != 0) return false;
   std::u16string full = GetFullPath(path);
   if (const auto link = links.find(full); link != links.end()) full = link->second;
   return DirectoryExists(full);
 }
 
 bool FakePlatform::CreateDirectory(const std::u16string& path) {
+  if (CountCall() != 0) return false;
   const std::u16string full = GetFullPath(path);
   if (DirectoryExists(full) || files.count(full) != 0 || !DirectoryExists(ParentOf(full))) {
     return false;

@@ -35,6 +35,16 @@ class FakePlatform final : public Platform {
   // Makes the next file operation that reaches `step` fail with `code`.
   void FailNext(FileStep step, uint32_t code);
 
+  // Fault injection: every call that can fail (each step of a file write counts on its own)
+  // counts in `fallible_calls`; the one numbered `fail_call` (from 1; 0 for none) fails with
+  // `fail_code` and sets `fault_hit`.
+  uint64_t fallible_calls = 0;
+  uint64_t fail_call = 0;
+  uint32_t fail_code = kErrorAccessDenied;
+  bool fault_hit = false;
+  // The name of the temporary file that a write of `full_path` puts beside it.
+  static std::u16string TemporaryFor(const std::u16string& full_path);
+
   std::map<std::u16string, File> files;
   std::set<std::u16string> directories;
   std::map<std::u16string, std::u16string> links;
@@ -90,6 +100,8 @@ class FakePlatform final : public Platform {
   bool DirectoryExists(const std::u16string& full_path) const;
   // The failure planned for `step`, consumed; 0 when none.
   uint32_t TakeFailure(FileStep step);
+  // Counts one fallible call: the injected fault's code when it is this one, else 0.
+  uint32_t CountCall();
   std::map<FileStep, uint32_t> failures_;
 };
 

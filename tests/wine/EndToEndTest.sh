@@ -172,6 +172,10 @@ case_InvalidCommandLine() {
     expect_status 2 "$command_line"
     expect_bytes "$command_line: output" "$invalid_line" "$work/out"
   done
+  # A host with a line break would forge a second entry; the blank makes Wine quote it whole.
+  run_quarnel /a 0.0.0.0 $'x.example\r\n6.6.6.6 bank.example'
+  expect_status 2 "a host with CR LF"
+  expect_bytes "a host with CR LF: output" "$invalid_line" "$work/out"
   expect_bytes "HOSTS file" '127.0.0.1 localhost\r\n' "$hosts"
 }
 

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang under AddressSanitizer and UBSan into build-fuzz/ and
+# runs each for SECONDS seconds (default 30), starting from its seed corpus in fuzz/corpus/.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+# New inputs go to build-fuzz/corpus/<target>/ (the seeds in the repository stay as they are);
+# a failing input is kept as build-fuzz/crash-<target>-*, and the script then fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-30}"
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(CommandLineFuzzer TextLinesFuzzer EntryRecognitionFuzzer CommandFuzzer)
+
+scripts/install-deps.sh
+command -v clang++ >/dev/null || {
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq clang
+}
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_FUZZERS=ON >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+status=0
+for target in "${targets[@]}"; do
+  corpus="build-fuzz/corpus/$target"
+  mkdir -p "$corpus"
+  echo "== $target for ${seconds}s"
+  if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/crash-$target-" \
+    "$corpus" "fuzz/corpus/$target" >"build-fuzz/$target.log" 2>&1; then
+    status=1
+    echo "$target FAILED; the log is build-fuzz/$target.log:"
+    grep -E "ERROR|SUMMARY|runtime error|Test unit written" "build-fuzz/$target.log" | head -20
+  fi
+  grep -E "stat::number_of_executed_units|cov: " "build-fuzz/$target.log" | tail -2
+done
+exit "$status"
