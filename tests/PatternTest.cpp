@@ -75,7 +75,7 @@ TEST(Pattern, LongLinesOfEveryPatternGiveTheInterpretersResult) {
   EXPECT_EQ(groups, entry->address);
   EXPECT_EQ(u"victim", entry->host);
   EXPECT_TRUE(IsAddress(groups));
-  EXPECT_TRUE(IsAddress(groups + u"\n"));
+  EXPECT_FALSE(IsAddress(groups + u"\n"));  // a line break never passes, however long
   EXPECT_FALSE(IsAddress(groups + u"%4"));
 }
 
