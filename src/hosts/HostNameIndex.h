@@ -1,0 +1,34 @@
+// HostNameIndex.h: a flat hash index of host names, equal under SameHostNameBytes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// Numbers distinct host names (views that must outlive the index) 0, 1, 2, ... in the order they
+// are first inserted, and finds a name's number in constant time. One open-addressing table of
+// numbers: no allocation per name.
+class HostNameIndex {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  // The number of `name`, a new one when no equal name was inserted before.
+  uint32_t Insert(std::string_view name);
+  // The number of the name equal to `name`, or kNone.
+  uint32_t Find(std::string_view name) const;
+  // How many distinct names there are.
+  size_t size() const { return names_.size(); }
+
+ private:
+  static uint64_t Hash(std::string_view name);
+  // The slot that holds `name`'s number, or the empty slot where it would go.
+  size_t SlotOf(std::string_view name, uint64_t hash) const;
+  void Grow();
+
+  std::vector<std::string_view> names_;
+  std::vector<uint32_t> slots_;  // kNone or a number; the size is a power of two
+};
+
+}  // namespace quarnel
