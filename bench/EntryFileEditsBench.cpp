@@ -58,8 +58,8 @@ void BM_LoadWalkAndSaveHostsText(benchmark::State& state) {
   LargeFiles files;
   files.Reset(files.hosts);
   for (auto _ : state) {
-    const TextBytes hosts = LoadHostsText();
-    TextOutput output(hosts.Text());
+    TextBytes hosts = LoadHostsText();
+    TextOutput output(hosts);
     ForEachHostsLine(hosts, [&output](const HostsLine& line) { output.Keep(line.text); });
     SaveHostsText(output.Bytes());
   }

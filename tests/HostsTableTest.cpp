@@ -14,8 +14,8 @@ using testing::FakeWindows;
 // Keeps every line but those for which `drop` holds, then adds `added`.
 template <typename Drop>
 std::string Rewritten(const std::string& bytes, Drop drop, std::string_view added = {}) {
-  const TextBytes text = DecodeTextBytes(bytes);
-  TextOutput output(text.Text());
+  TextBytes text = DecodeTextBytes(bytes);
+  TextOutput output(text);
   ForEachHostsLine(text, [&](const HostsLine& line) {
     if (!drop(line)) output.Keep(line.text);
   });

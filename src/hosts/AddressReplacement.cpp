@@ -8,11 +8,11 @@
 namespace quarnel {
 
 void ReplaceAddress(const std::u16string& old_address, const std::u16string& new_address) {
-  const TextBytes hosts = LoadHostsText();
+  TextBytes hosts = LoadHostsText();
   const std::string old_bytes = ToUtf8(old_address), new_bytes = ToUtf8(new_address);
   // No line of the file holds an unpaired surrogate, so such an argument matches nothing.
   const bool old_well_formed = IsWellFormedUtf16(old_address);
-  TextOutput output(hosts.Text());
+  TextOutput output(hosts);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     // Non-entry lines have an empty address, which no old address may stand for.
     if (line.address.empty() || !old_well_formed || line.address != old_bytes) {
@@ -20,8 +20,8 @@ void ReplaceAddress(const std::u16string& old_address, const std::u16string& new
       return;
     }
     const auto address_begin = static_cast<size_t>(line.address.data() - line.text.data());
-    output.Add({line.text.substr(0, address_begin), new_bytes,
-                line.text.substr(address_begin + line.address.size())});
+    output.Replace(line.text, {line.text.substr(0, address_begin), new_bytes,
+                               line.text.substr(address_begin + line.address.size())});
   });
   SaveHostsText(output.Bytes());
 }

@@ -77,7 +77,7 @@ std::optional<std::string_view> EntryFileHostNameBytes(std::string_view line, bo
 }
 
 void AddEntriesFromFile(const std::u16string& path) {
-  const TextBytes hosts = LoadHostsTextOrDefault();
+  TextBytes hosts = LoadHostsTextOrDefault();
   const TextBytes entry_file = ReadTextBytes(path);
   // The pairs in file order, and for every distinct name its last pair and whether a HOSTS entry
   // carries it.
@@ -94,7 +94,7 @@ void AddEntriesFromFile(const std::u16string& path) {
     pairs.push_back({entry->address, entry->host, name});
   });
   std::vector<bool> placed(names.size(), false);
-  TextOutput output(hosts.Text());
+  TextOutput output(hosts);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
     if (name == HostNameIndex::kNone) {
@@ -102,7 +102,7 @@ void AddEntriesFromFile(const std::u16string& path) {
     } else if (!placed[name]) {
       // The first entry of a name takes the last pair for it; later entries of the name go.
       const EntryPair& pair = pairs[last_pair[name]];
-      output.Add({pair.address, " ", pair.host});
+      output.Replace(line.text, {pair.address, " ", pair.host});
       placed[name] = true;
     }
   });
@@ -120,8 +120,8 @@ void RemoveEntriesFromFile(const std::u16string& path) {
   ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
     if (const auto name = EntryFileHostNameBytes(line, unpaired, scratch)) listed.Insert(*name);
   });
-  const TextBytes hosts = LoadHostsText();
-  TextOutput output(hosts.Text());
+  TextBytes hosts = LoadHostsText();
+  TextOutput output(hosts);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
       output.Keep(line.text);

@@ -35,16 +35,16 @@ bool HostsFileExists() {
 }
 
 void AddEntry(const std::u16string& address, const std::u16string& host) {
-  const TextBytes hosts = LoadHostsTextOrDefault();
+  TextBytes hosts = LoadHostsTextOrDefault();
   const std::string address_bytes = ToUtf8(address), host_bytes = ToUtf8(host);
   const bool host_well_formed = IsWellFormedUtf16(host);
-  TextOutput output(hosts.Text());
+  TextOutput output(hosts);
   bool placed = false;
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (!IsEntryOf(line, host_bytes, host_well_formed)) {
       output.Keep(line.text);
     } else if (!placed) {
-      output.Add({address_bytes, " ", host_bytes});
+      output.Replace(line.text, {address_bytes, " ", host_bytes});
       placed = true;
     }
   });
@@ -53,10 +53,10 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
 }
 
 void RemoveEntry(const std::u16string& host) {
-  const TextBytes hosts = LoadHostsText();
+  TextBytes hosts = LoadHostsText();
   const std::string host_bytes = ToUtf8(host);
   const bool host_well_formed = IsWellFormedUtf16(host);
-  TextOutput output(hosts.Text());
+  TextOutput output(hosts);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (!IsEntryOf(line, host_bytes, host_well_formed)) output.Keep(line.text);
   });

@@ -52,8 +52,10 @@ void ForEachTextLine(const TextBytes& text, Take take) {
       ++pos;
       continue;
     }
+    // The break is measured before `take`, which may write over the lines walked so far.
+    const char* const next = pos + ((*pos == '\r' && pos + 1 != end && pos[1] == '\n') ? 2 : 1);
     emit(pos);
-    pos += (*pos == '\r' && pos + 1 != end && pos[1] == '\n') ? 2 : 1;
+    pos = next;
     start = pos;
   }
   if (start != end) emit(end);

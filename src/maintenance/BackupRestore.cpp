@@ -13,8 +13,8 @@ namespace {
 
 // Writes the lines of `text` to `path`: a UTF-8 file whose lines all end in CR LF is written as
 // it stands, anything else (a mark, UTF-16, other line breaks) as UTF-8 with CR LF.
-void WriteTextCopy(const std::u16string& path, const TextBytes& text) {
-  TextOutput output(text.Text());
+void WriteTextCopy(const std::u16string& path, TextBytes& text) {
+  TextOutput output(text);
   ForEachTextLine(text, [&output](std::string_view line, bool) { output.Keep(line); });
   WriteFileBytes(path, output.Bytes());
 }
@@ -24,7 +24,7 @@ void WriteTextCopy(const std::u16string& path, const TextBytes& text) {
 void BackupHosts(const std::u16string& path) {
   // Read first: a HOSTS file that cannot be read must leave no directory behind. The source is
   // closed before the target is created, so both may name one file.
-  const TextBytes text = ReadTextBytes(HostsPath());
+  TextBytes text = ReadTextBytes(HostsPath());
   CreateBackupDirectory(BackupDirectoryPart(path));
   WriteTextCopy(path, text);
 }
@@ -34,7 +34,8 @@ void RestoreHosts(const std::u16string& path) {
     WriteDefaultHosts();
     return;
   }
-  WriteTextCopy(HostsPath(), ReadTextBytes(path));
+  TextBytes text = ReadTextBytes(path);
+  WriteTextCopy(HostsPath(), text);
 }
 
 }  // namespace quarnel
