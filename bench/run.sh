@@ -26,7 +26,7 @@ now() { date +%s%N; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Runs "$@" once on a fresh copy of $source as the HOSTS file; prints "<ns> <peak KiB>".
+# Runs "$@" once on a fresh copy of $source as the HOSTS file; prints "<ns> <peak KiB> <CPU s>".
 timed_run() {
   cp "$source" "$etc/hosts"
   sync "$etc/hosts"
@@ -35,7 +35,8 @@ timed_run() {
   /usr/bin/time -v -o "$work/time.txt" "$program" "$@" >"$work/out.txt"
   end=$(now)
   grep -q '^Done\.' "$work/out.txt" || { cat "$work/out.txt" >&2; exit 1; }
-  echo "$((end - start)) $(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")"
+  echo "$((end - start)) $(awk -F': ' '/Maximum resident set size/ { peak = $2 }
+    /(User|System) time/ { cpu += $2 } END { print peak, cpu }' "$work/time.txt")"
 }
 
 # The median time of `cp $source COPY && sync COPY`, in nanoseconds.
@@ -50,8 +51,8 @@ copy_time() {
   done | median
 }
 
-printf '| lines | command | median | cp + sync | × (cp + sync) | peak memory | × file size |\n'
-printf '|---|---|---|---|---|---|---|\n'
+printf '| lines | command | median | cp + sync | × (cp + sync) | CPU | peak memory | × file size |\n'
+printf '|---|---|---|---|---|---|---|---|\n'
 for lines in 10000 100000 1000000; do
   source="$work/hosts-$lines"
   python3 bench/make-files.py "$lines" 100000 "$seed" "$source" "$work/entries-100k.txt"
@@ -64,9 +65,10 @@ for lines in 10000 100000 1000000; do
     results=$(for _ in $(seq "$runs"); do timed_run $arguments; done)
     time=$(cut -d' ' -f1 <<<"$results" | median)
     peak=$(cut -d' ' -f2 <<<"$results" | sort -n | tail -1)
-    awk -v l="$lines" -v c="$label" -v t="$time" -v k="$copy" -v p="$peak" -v s="$size" 'BEGIN {
-      printf "| %d | %s | %.1f ms | %.1f ms | %.1f | %.1f MiB | %.2f |\n",
-             l, c, t / 1e6, k / 1e6, t / k, p / 1024, p * 1024 / s }'
+    cpu=$(cut -d' ' -f3 <<<"$results" | median)
+    awk -v l="$lines" -v c="$label" -v t="$time" -v k="$copy" -v u="$cpu" -v p="$peak" -v s="$size" \
+      'BEGIN { printf "| %d | %s | %.1f ms | %.1f ms | %.1f | %.0f ms | %.1f MiB | %.2f |\n",
+               l, c, t / 1e6, k / 1e6, t / k, u * 1000, p / 1024, p * 1024 / s }'
   done <<EOF_COMMANDS
 /a (new name)|/a 0.0.0.0 bench-new.example
 /r|/r $name

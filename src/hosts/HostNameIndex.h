@@ -28,7 +28,13 @@ class HostNameIndex {
   void Grow();
 
   std::vector<std::string_view> names_;
-  std::vector<uint32_t> slots_;  // kNone or a number; the size is a power of two
+  // Per slot, kNone or a number, and the high half of its name's hash (so that most probes
+  // compare no name); the size is a power of two.
+  struct Slot {
+    uint32_t number = kNone;
+    uint32_t tag = 0;
+  };
+  std::vector<Slot> slots_;
 };
 
 }  // namespace quarnel
