@@ -50,12 +50,25 @@ size_t HostNameIndex::SlotOf(std::string_view name, uint64_t hash) const {
   }
 }
 
+// The filter takes its bit from the middle of the hash, apart from the slot's and the tag's bits.
+void HostNameIndex::SetFilterBit(uint64_t hash) {
+  const size_t bit = (hash >> 20) & (filter_.size() * 64 - 1);
+  filter_[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
+bool HostNameIndex::FilterBit(uint64_t hash) const {
+  const size_t bit = (hash >> 20) & (filter_.size() * 64 - 1);
+  return (filter_[bit / 64] >> (bit % 64)) & 1;
+}
+
 void HostNameIndex::Grow() {
   std::vector<Slot> slots(slots_.empty() ? 64 : slots_.size() * 2);
   slots_.swap(slots);
+  filter_.assign(slots_.size() * 4 / 64, 0);
   for (uint32_t number = 0; number < names_.size(); ++number) {
     const uint64_t hash = Hash(names_[number]);
     slots_[SlotOf(names_[number], hash)] = {number, static_cast<uint32_t>(hash >> 32)};
+    SetFilterBit(hash);
   }
 }
 
@@ -65,6 +78,7 @@ uint32_t HostNameIndex::Insert(std::string_view name) {
   const size_t slot = SlotOf(name, hash);
   if (slots_[slot].number == kNone) {
     slots_[slot] = {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(hash >> 32)};
+    SetFilterBit(hash);
     names_.push_back(name);
   }
   return slots_[slot].number;
@@ -72,7 +86,9 @@ uint32_t HostNameIndex::Insert(std::string_view name) {
 
 uint32_t HostNameIndex::Find(std::string_view name) const {
   if (slots_.empty()) return kNone;
-  return slots_[SlotOf(name, Hash(name))].number;
+  const uint64_t hash = Hash(name);
+  if (!FilterBit(hash)) return kNone;
+  return slots_[SlotOf(name, hash)].number;
 }
 
 }  // namespace quarnel

@@ -26,6 +26,8 @@ class HostNameIndex {
   // The slot that holds `name`'s number, or the empty slot where it would go.
   size_t SlotOf(std::string_view name, uint64_t hash) const;
   void Grow();
+  void SetFilterBit(uint64_t hash);
+  bool FilterBit(uint64_t hash) const;
 
   std::vector<std::string_view> names_;
   // Per slot, kNone or a number, and the high half of its name's hash (so that most probes
@@ -35,6 +37,9 @@ class HostNameIndex {
     uint32_t tag = 0;
   };
   std::vector<Slot> slots_;
+  // One bit per hash value modulo its size (four per slot), set for every name: a name whose bit
+  // is clear is absent without a look at the table, which for a large index is a cache miss.
+  std::vector<uint64_t> filter_;
 };
 
 }  // namespace quarnel
