@@ -8,6 +8,7 @@
 #include "hosts/EntryFileEdits.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsTable.h"
+#include "hosts/TextOutput.h"
 #include "platform/FakePlatform.h"
 
 namespace quarnel {
@@ -53,10 +54,15 @@ struct LargeFiles {
   std::string hosts;
 };
 
-void BM_LoadAndSaveHostsTable(benchmark::State& state) {
+void BM_LoadWalkAndSaveHostsText(benchmark::State& state) {
   LargeFiles files;
   files.Reset(files.hosts);
-  for (auto _ : state) SaveHostsTable(LoadHostsTable());
+  for (auto _ : state) {
+    TextBytes hosts = LoadHostsText();
+    TextOutput output(hosts);
+    ForEachHostsLine(hosts, [&output](const HostsLine& line) { output.Keep(line.text); });
+    SaveHostsText(output.Bytes());
+  }
 }
 
 void BM_AddEntriesFromFile(benchmark::State& state) {
@@ -92,7 +98,7 @@ void BM_ReplaceAddress(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_LoadAndSaveHostsTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadWalkAndSaveHostsText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AddEntriesFromFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveEntriesFromFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAddress)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -41,15 +41,13 @@ TEST(EndToEndAddEntries, MergesTheListAndKeepsTheAttributes) {
   EXPECT_TRUE(IsReadOnly(sandbox.HostsFile()));
 }
 
-TEST(EndToEndAddEntries, MissingEntryFileLeavesTheNewDefaultHostsFile) {
+TEST(EndToEndAddEntries, MissingEntryFileWithoutHostsFileWritesNothing) {
   Sandbox sandbox;
   const ProgramResult result = sandbox.Run({"/am", "missing list.txt"});
   EXPECT_EQ(1, result.exit_code);
   EXPECT_EQ("Adding entries to HOSTS file...\r\n" + CannotOpen(sandbox.root() / "missing list.txt"),
             result.output);
-  const std::string hosts = sandbox.Read(sandbox.HostsFile());
-  EXPECT_EQ(0u, hosts.find("# Copyright (c) 1993-2009 Microsoft Corp.\r\n"));
-  EXPECT_EQ(hosts.size() - 29, hosts.rfind("#\t::1             localhost\r\n"));
+  EXPECT_EQ("<missing>", sandbox.Read(sandbox.HostsFile()));
 }
 
 TEST(EndToEndAddEntries, IllFormedFilesLeaveHostsAndItsAttributesAsTheyWere) {
@@ -117,7 +115,7 @@ TEST(EndToEndReplaceAddress, RewritesEveryEntryOfTheAddress) {
   const ProgramResult result = sandbox.Run({"/RIP", "1.1.1.1", "::1"});
   EXPECT_EQ(0, result.exit_code);
   EXPECT_EQ("Replacing IP 1.1.1.1 with ::1 ...\r\nDone.\r\n", result.output);
-  EXPECT_EQ("# 1.1.1.1 a\r\n::1 a\r\n10.0.0.1 1.1.1.1\r\n::1 d\r\n",
+  EXPECT_EQ("# 1.1.1.1 a\r\n  ::1 a b # c\r\n10.0.0.1 1.1.1.1\r\n::1 d\r\n",
             sandbox.Read(sandbox.HostsFile()));
 }
 

@@ -6,7 +6,7 @@
 #include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/EntryFileEdits.h"
-#include "hosts/HostsTable.h"
+#include "RowByRowModel.h"
 
 namespace quarnel::testing {
 namespace {
@@ -121,10 +121,10 @@ TEST(AddEntriesFromFile, CreatesTheDefaultHostsFileWhenThereIsNone) {
 
 TEST(AddEntriesFromFile, ReadsTheEntryFileAfterTheHostsFile) {
   {
-    SCOPED_TRACE("missing entry file: the new default HOSTS file stays");
+    SCOPED_TRACE("missing entry file and no HOSTS file: the default text is never written");
     FakeWindows fake;
     EXPECT_EQ(kMissingEntryFile, ReportOf([] { AddEntriesFromFile(kFakeEntryFilePath); }));
-    EXPECT_EQ(DefaultHostsBytes(), fake.Hosts());
+    EXPECT_EQ("<missing>", fake.Hosts());
   }
   {
     SCOPED_TRACE("ill-formed HOSTS file is found before the missing entry file");
@@ -210,61 +210,6 @@ TEST(RemoveEntriesFromFile, ReadsTheEntryFileFirstAndCreatesNothing) {
   }
 }
 
-// The rules as first stated, one walk over every row for every entry-file line and one search
-// of the whole list for every row: the indexed operations must give the same bytes.
-HostsTable TableOf(const std::string& bytes) {
-  HostsTable table;
-  for (std::u16string& line : DecodeTextLines(bytes)) table.push_back(RecognizeLine(line));
-  return table;
-}
-
-std::string BytesOf(const HostsTable& table, const Lines& appended) {
-  std::vector<std::u16string_view> lines;
-  for (const HostsRow& row : table) {
-    if (row.host != kRemovalMark) lines.push_back(row.text);
-  }
-  lines.insert(lines.end(), appended.begin(), appended.end());
-  return EncodeTextLines(lines);
-}
-
-std::string AddByWalkingEveryRow(const std::string& hosts, const std::string& entry_file) {
-  HostsTable table = TableOf(hosts);
-  Lines pending;
-  for (const std::u16string& line : DecodeTextLines(entry_file)) {
-    const auto pair = EntryFilePair(line);
-    if (!pair) continue;
-    bool placed = false;
-    for (HostsRow& row : table) {
-      if (!SameHostName(row.host, pair->host)) continue;
-      if (!placed) {
-        row.text = EntryLine(pair->address, pair->host);
-        placed = true;
-      } else {
-        MarkForRemoval(row);
-      }
-    }
-    if (!placed) pending.push_back(EntryLine(pair->address, pair->host));
-  }
-  return BytesOf(table, pending);
-}
-
-std::string RemoveBySearchingTheList(const std::string& hosts, const std::string& entry_file) {
-  std::vector<std::u16string> names;
-  for (const std::u16string& line : DecodeTextLines(entry_file)) {
-    if (auto name = EntryFileHostName(line)) names.push_back(*name);
-  }
-  HostsTable table = TableOf(hosts);
-  for (HostsRow& row : table) {
-    for (const std::u16string& name : names) {
-      if (SameHostName(row.host, name)) {
-        MarkForRemoval(row);
-        break;
-      }
-    }
-  }
-  return BytesOf(table, {});
-}
-
 // Few names in several spellings, so that duplicates, case variants and removals pile up.
 std::string RandomLines(std::mt19937& random, int count) {
   static const char* const kNames[] = {"a", "A", "b", "B", "ads.example", "ADS.Example", "c"};
@@ -300,6 +245,8 @@ std::string RandomLines(std::mt19937& random, int count) {
   return text;
 }
 
+// The rules as first stated (RowByRowModel.h), one walk over every row for every entry-file line
+// and one search of the whole list for every row: the indexed operations must give the same bytes.
 TEST(EntryFileEdits, IndexedResultsEqualTheRowByRowRules) {
   std::mt19937 random(20240531);
   for (int round = 0; round < 300; ++round) {
@@ -310,12 +257,12 @@ TEST(EntryFileEdits, IndexedResultsEqualTheRowByRowRules) {
     fake.SetHosts(hosts);
     fake.SetEntryFile(entry_file);
     AddEntriesFromFile(kFakeEntryFilePath);
-    ASSERT_EQ(AddByWalkingEveryRow(hosts, entry_file), fake.Hosts()) << "HOSTS:\n"
+    ASSERT_EQ(ModelAddFromFile(hosts, entry_file), fake.Hosts()) << "HOSTS:\n"
                                                                      << hosts << "entry file:\n"
                                                                      << entry_file;
     fake.SetHosts(hosts);
     RemoveEntriesFromFile(kFakeEntryFilePath);
-    ASSERT_EQ(RemoveBySearchingTheList(hosts, entry_file), fake.Hosts()) << "HOSTS:\n"
+    ASSERT_EQ(ModelRemoveFromFile(hosts, entry_file), fake.Hosts()) << "HOSTS:\n"
                                                                          << hosts << "entry file:\n"
                                                                          << entry_file;
   }

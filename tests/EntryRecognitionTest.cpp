@@ -2,10 +2,29 @@
 #include <gtest/gtest.h>
 
 #include "hosts/EntryRecognition.h"
-#include "hosts/HostsTable.h"
+#include "hosts/Utf.h"
 
 namespace quarnel {
 namespace {
+
+struct Recognized {
+  std::u16string address, host;
+  bool operator==(const Recognized&) const = default;
+};
+
+// The address and host of `line` by the byte engine (hand-written rules or the patterns), after
+// checking that the UTF-16 recognition agrees.
+Recognized RecognizedBytes(const std::u16string& line) {
+  const std::string bytes = ToUtf8(line);
+  std::u16string scratch;
+  const auto spans = RecognizeEntryBytes(bytes, false, scratch);
+  const Recognized by_bytes =
+      spans ? Recognized{FromUtf8Lenient(spans->address), FromUtf8Lenient(spans->host)}
+            : Recognized{};
+  const auto entry = RecognizeEntry(line);
+  EXPECT_EQ((entry ? Recognized{entry->address, entry->host} : Recognized{}), by_bytes);
+  return by_bytes;
+}
 
 TEST(EntryRecognition, SplitsAddressAndFirstHost) {
   struct Case {
@@ -26,13 +45,18 @@ TEST(EntryRecognition, SplitsAddressAndFirstHost) {
       {"control character inside the host", u"1.2.3.4 a\u0001b", u"1.2.3.4", u"a\u0001b"},
       {"trailing control character trimmed", u"1.2.3.4 ab\u0001", u"1.2.3.4", u"ab"},
       {"non-ASCII host", u"1.2.3.4 b\u00FCcher.example", u"1.2.3.4", u"b\u00FCcher.example"},
+      {"host after a line separator inside it", u"1.2.3.4 a\u2028b c", u"1.2.3.4", u"a\u2028b"},
+      {"runs of four around the colons, eight between", u"abcd:efgh1234:_x a", u"abcd:efgh1234:_x",
+       u"a"},
+      {"empty runs", u":: a", u"::", u"a"},
+      {"more groups than the hand-written rules take", u"1:2:3:4:5:6:7:8:9:10:11 many",
+       u"1:2:3:4:5:6:7:8:9:10:11", u"many"},
+      {"separator of blank and FF: the FF starts the host", u"1.2.3.4 \fhost", u"1.2.3.4",
+       u"\fhost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const HostsRow row = RecognizeLine(c.line);
-    EXPECT_EQ(c.line, row.text);
-    EXPECT_EQ(c.address, row.address);
-    EXPECT_EQ(c.host, row.host);
+    EXPECT_EQ((Recognized{c.address, c.host}), RecognizedBytes(c.line));
   }
 }
 
@@ -54,12 +78,19 @@ TEST(EntryRecognition, NonEntryLinesHaveNoAddressOrHost) {
       u"1.2.3.4 \u001A",     // a host of control characters alone trims to nothing
       u"1.2.3.4\u000Bname",  // the separator may not end in VT
       u"text 1.2.3.4 name",
+      u"abcde:1 name",        // five before the first colon
+      u"1:abcde name",        // five after the last
+      u"1:abcdefghi:1 name",  // nine between two
+      u"1.2.3.4.5 name",
+      u"1.2.3.4#c name",
+      u"1:2 #name",
+      u"\u00E41.2.3.4 name",
+      u"1.2.3.4\fname",     // the separator may not end in FF
+      u"\u0001 1.2.3.4 a",  // a leading control character is no white space
   };
   for (const std::u16string& line : lines) {
     SCOPED_TRACE(testing::PrintToString(line));
-    const HostsRow row = RecognizeLine(line);
-    EXPECT_EQ(u"", row.address);
-    EXPECT_EQ(u"", row.host);
+    EXPECT_EQ(Recognized{}, RecognizedBytes(line));
   }
 }
 
@@ -70,6 +101,9 @@ TEST(SameHostName, FoldsAsciiLettersOnly) {
   EXPECT_FALSE(SameHostName(u"alpha", u"alpha."));
   EXPECT_FALSE(SameHostName(u"@", u"`"));  // neighbours of the letters stay apart
   EXPECT_EQ(FoldHostName(u"Alpha"), FoldHostName(u"aLPHA"));
+  EXPECT_TRUE(SameHostNameBytes("ALPHA.example", "alpha.EXAMPLE"));
+  EXPECT_FALSE(SameHostNameBytes("\xC3\x84rger", "\xC3\xA4rger"));
+  EXPECT_FALSE(SameHostNameBytes("@", "`"));
 }
 
 }  // namespace

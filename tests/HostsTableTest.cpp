@@ -1,34 +1,71 @@
-// Loading and saving the HOSTS table, and the default text.
+// The HOSTS text: loading, walking, writing back, and the default text.
 #include <gtest/gtest.h>
 
 #include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostsTable.h"
+#include "hosts/TextOutput.h"
 
 namespace quarnel {
 namespace {
 
 using testing::FakeWindows;
 
-TEST(HostsTable, SaveLeavesOutMarkedRowsAndAppendsLines) {
-  FakeWindows windows;
-  windows.SetHosts("# head\n1.1.1.1 a\n2.2.2.2 b\n\n3.3.3.3 c");
-  HostsTable table = LoadHostsTable();
-  ASSERT_EQ(5u, table.size());
-  MarkForRemoval(table[2]);
-  table[1].text = u"9.9.9.9 a";
-  SaveHostsTable(table, {u"4.4.4.4 d", u"5.5.5.5 e"});
-  EXPECT_EQ("# head\r\n9.9.9.9 a\r\n\r\n3.3.3.3 c\r\n4.4.4.4 d\r\n5.5.5.5 e\r\n", windows.Hosts());
+// Keeps every line but those for which `drop` holds, then adds `added`.
+template <typename Drop>
+std::string Rewritten(const std::string& bytes, Drop drop, std::string_view added = {}) {
+  TextBytes text = DecodeTextBytes(bytes);
+  TextOutput output(text);
+  ForEachHostsLine(text, [&](const HostsLine& line) {
+    if (!drop(line)) output.Keep(line.text);
+  });
+  if (!added.empty()) output.Add({added});
+  return std::string(output.Bytes());
 }
 
-TEST(HostsTable, EmptyFileStaysEmptyAndMarkAloneBecomesCrLf) {
-  FakeWindows windows;
-  windows.SetHosts("");
-  SaveHostsTable(LoadHostsTable());
-  EXPECT_EQ("", windows.Hosts());
-  windows.SetHosts("\xEF\xBB\xBF");
-  SaveHostsTable(LoadHostsTable());
-  EXPECT_EQ("\r\n", windows.Hosts());
+TEST(HostsText, LinesWrittenBackWithCrLfDroppedOrAdded) {
+  const auto keep = [](const HostsLine&) { return false; };
+  const auto host_b = [](const HostsLine& line) { return line.host == "b"; };
+  struct Case {
+    const char* why;
+    std::string bytes, expected;
+  };
+  const std::vector<Case> unchanged = {
+      {"empty file stays empty", "", ""},
+      {"mark alone is one empty line", "\xEF\xBB\xBF", "\r\n"},
+      {"UTF-16 mark alone too", "\xFF\xFE", "\r\n"},
+      {"every break becomes CR LF, a last line gets one", "a\nb\rc\r\n\r\rd",
+       "a\r\nb\r\nc\r\n\r\n\r\nd\r\n"},
+      {"UTF-8 mark dropped", "\xEF\xBB\xBF# c\r\n", "# c\r\n"},
+      {"UTF-16 BE converted", std::string("\xFE\xFF\0#\0\r\0\n\0\xE9", 10), "#\r\n\xC3\xA9\r\n"},
+      {"lone last byte of UTF-16 shown", std::string("\xFF\xFE#\0x", 5), "#\xEF\xBF\xBD\r\n"},
+  };
+  for (const Case& c : unchanged) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(c.expected, Rewritten(c.bytes, keep));
+  }
+  EXPECT_EQ("a\r\n", Rewritten("a\r\n1.1.1.1 b", host_b)) << "a dropped last line";
+  EXPECT_EQ("a\r\nc\r\n", Rewritten("a\r\n1.1.1.1 b\r\nc\r\n", host_b)) << "a dropped middle line";
+  EXPECT_EQ("1.1.1.1 a\r\nnew\r\n", Rewritten("1.1.1.1 a\r\n", keep, "new")) << "an added line";
+}
+
+TEST(HostsText, IllFormedUtf8IsAnEncodingError) {
+  for (const char* bytes : {"caf\xE9\r\n", "a\r\n\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+    EXPECT_THROW(DecodeTextBytes(bytes), EEncodingError) << bytes;
+  }
+}
+
+TEST(HostsText, LinesWithAnUnpairedSurrogateAreNoEntries) {
+  // "1.1.1.1 a<D800>" and "1.1.1.1 b" in UTF-16 LE.
+  std::string bytes("\xFF\xFE", 2);
+  for (char16_t unit : std::u16string(u"1.1.1.1 a\xD800\r\n1.1.1.1 b")) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  std::vector<std::string> hosts;
+  ForEachHostsLine(DecodeTextBytes(bytes),
+                   [&](const HostsLine& line) { hosts.emplace_back(line.host); });
+  EXPECT_EQ((std::vector<std::string>{"", "b"}), hosts);
 }
 
 TEST(DefaultHostsText, HasTheWindowsLayoutAndNoEntry) {
@@ -49,7 +86,7 @@ TEST(DefaultHostsText, HasTheWindowsLayoutAndNoEntry) {
   EXPECT_EQ(27u, lines[20].size());
   FakeWindows windows;
   WriteDefaultHosts();
-  for (const HostsRow& row : LoadHostsTable()) EXPECT_EQ(u"", row.host) << row.text.size();
+  ForEachHostsLine(LoadHostsText(), [](const HostsLine& line) { EXPECT_EQ("", line.host); });
   EXPECT_EQ(EncodeTextLines(lines), windows.Hosts());
 }
 

@@ -1,8 +1,11 @@
 // AddEntry and RemoveEntry on whole files.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
+#include "hosts/EntryFileEdits.h"
 #include "hosts/Errors.h"
 #include "hosts/SingleEntryEdits.h"
 
@@ -49,6 +52,51 @@ TEST(AddEntry, MissingHostsFileStartsFromTheDefaultText) {
   Lines expected = DefaultHostsText();
   expected.push_back(u"0.0.0.0 ads");
   EXPECT_EQ(EncodeTextLines(expected), windows.Hosts());
+}
+
+TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
+  const std::string kCannotOpenHosts =
+      "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". ";
+  const std::string kHosts = "1.1.1.1 a\r\n";
+  const std::function<void()> edits[] = {[] { AddEntry(u"0.0.0.0", u"ads"); },
+                                         [] { AddEntriesFromFile(testing::kFakeEntryFilePath); }};
+  for (const auto& edit : edits) {
+    for (const uint32_t code : {kErrorFileNotFound, kErrorPathNotFound}) {
+      SCOPED_TRACE(code);
+      FakeWindows windows;
+      windows.SetEntryFile("0.0.0.0 ads\n");
+      windows.fake.attribute_errors[testing::kFakeHostsPath] = code;
+      edit();
+      EXPECT_EQ(0u, windows.Hosts().find("# Copyright")) << "started from the default text";
+    }
+    for (const uint32_t code : {kErrorAccessDenied, kErrorNotReady, kErrorBadNetPath}) {
+      SCOPED_TRACE(code);
+      FakeWindows windows;
+      windows.SetEntryFile("0.0.0.0 ads\n");
+      windows.SetHosts(kHosts);
+      windows.fake.attribute_errors[testing::kFakeHostsPath] = code;
+      const std::string report = testing::ReportOf(edit);
+      EXPECT_EQ(0u, report.find(kCannotOpenHosts)) << report;
+      EXPECT_LT(kCannotOpenHosts.size(), report.size()) << "the system's reason follows";
+      EXPECT_EQ(kHosts, windows.Hosts());
+    }
+    {
+      SCOPED_TRACE("a directory fails as reading it fails");
+      FakeWindows windows;
+      windows.SetEntryFile("0.0.0.0 ads\n");
+      windows.fake.AddDirectory(testing::kFakeHostsPath);
+      const std::string read_failure = testing::ReportOf([] { RemoveEntry(u"ads"); });
+      EXPECT_EQ(0u, read_failure.find("EFOpenError: Cannot open file")) << read_failure;
+      EXPECT_EQ(read_failure, testing::ReportOf(edit));
+    }
+  }
+}
+
+TEST(AddEntry, WithoutHostsFileAFailedWriteLeavesNoFile) {
+  FakeWindows windows;
+  windows.fake.FailNext(FileStep::kWrite, kErrorDiskFull);
+  EXPECT_THROW(AddEntry(u"0.0.0.0", u"b"), EInOutError);
+  EXPECT_EQ("<missing>", windows.Hosts());
 }
 
 TEST(RemoveEntry, RemovesEveryEntryOfTheNameOnly) {

@@ -2,18 +2,28 @@
 #include "hosts/AddressReplacement.h"
 
 #include "hosts/HostsTable.h"
+#include "hosts/TextOutput.h"
+#include "hosts/Utf.h"
 
 namespace quarnel {
 
 void ReplaceAddress(const std::u16string& old_address, const std::u16string& new_address) {
-  HostsTable table = LoadHostsTable();
-  for (HostsRow& row : table) {
-    // Non-entry rows have an empty address, which no old address may stand for.
-    if (!row.address.empty() && row.address == old_address) {
-      row.text = EntryLine(new_address, row.host);
+  TextBytes hosts = LoadHostsText();
+  const std::string old_bytes = ToUtf8(old_address), new_bytes = ToUtf8(new_address);
+  // No line of the file holds an unpaired surrogate, so such an argument matches nothing.
+  const bool old_well_formed = IsWellFormedUtf16(old_address);
+  TextOutput output(hosts);
+  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    // Non-entry lines have an empty address, which no old address may stand for.
+    if (line.address.empty() || !old_well_formed || line.address != old_bytes) {
+      output.Keep(line.text);
+      return;
     }
-  }
-  SaveHostsTable(table);
+    const auto address_begin = static_cast<size_t>(line.address.data() - line.text.data());
+    output.Replace(line.text, {line.text.substr(0, address_begin), new_bytes,
+                               line.text.substr(address_begin + line.address.size())});
+  });
+  SaveHostsText(output.Bytes());
 }
 
 }  // namespace quarnel

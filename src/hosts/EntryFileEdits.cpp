@@ -1,13 +1,35 @@
 // EntryFileEdits.cpp: AddEntriesFromFile, RemoveEntriesFromFile and what entry-file lines yield.
 #include "hosts/EntryFileEdits.h"
 
-#include "hosts/DefaultHosts.h"
-#include "hosts/HostRowIndex.h"
+#include "hosts/HostNameIndex.h"
 #include "hosts/HostsTable.h"
-#include "hosts/SingleEntryEdits.h"
-#include "hosts/TextLines.h"
+#include "hosts/TextOutput.h"
+#include "hosts/Utf.h"
 
 namespace quarnel {
+namespace {
+
+bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
+// HostTokenPattern's word of a line of plain bytes, trimmed: blanks, then a run of anything but
+// blanks and "#".
+std::optional<std::string_view> PlainHostToken(std::string_view line) {
+  size_t pos = 0;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  const size_t begin = pos;
+  while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') ++pos;
+  if (pos == begin) return std::nullopt;
+  return line.substr(begin, pos - begin);
+}
+
+// One pair of the entry file for /am, and the number of its host name in the index.
+struct EntryPair {
+  std::string_view address;
+  std::string_view host;
+  uint32_t name;
+};
+
+}  // namespace
 
 const Pattern& HostTokenPattern() {
   static const Pattern pattern(u"^\\s*[^#\\s]+");
@@ -32,46 +54,80 @@ std::optional<std::u16string> EntryFileHostName(std::u16string_view line) {
   return std::u16string(name);
 }
 
-bool IsNotListed(std::u16string_view host, const HostNameSet& listed) {
-  return host.empty() || listed.count(FoldHostName(host)) == 0;
+std::optional<std::string_view> EntryFileHostNameBytes(std::string_view line, bool unpaired,
+                                                       std::u16string& scratch) {
+  if (unpaired) return std::nullopt;
+  if (HasPlainBytes(line)) {
+    // In a line of plain bytes every match of the entry pattern is an entry.
+    if (const auto entry = RecognizeEntryBytes(line, false, scratch)) return entry->host;
+    return PlainHostToken(line);
+  }
+  scratch.clear();
+  if (!DecodeUtf8Strict(line, scratch)) return std::nullopt;
+  if (const auto matched = EntryPattern().Match(scratch)) {
+    const auto pieces = SplitEntry(*matched);
+    if (!pieces) return std::nullopt;
+    return Utf8SpanOf(line, scratch, pieces->second);
+  }
+  const auto token = HostTokenPattern().Match(scratch);
+  if (!token) return std::nullopt;
+  const std::u16string_view name = TrimControls(*token);
+  if (name.empty()) return std::nullopt;
+  return Utf8SpanOf(line, scratch, name);
 }
 
 void AddEntriesFromFile(const std::u16string& path) {
-  if (!HostsFileExists()) WriteDefaultHosts();
-  HostsTable table = LoadHostsTable();
-  const Lines entry_lines = ReadTextLines(path);
-  HostRowIndex index(table);
-  Lines pending;
-  for (const std::u16string& line : entry_lines) {
-    const std::optional<ParsedEntry> pair = EntryFilePair(line);
-    if (!pair) continue;
-    const size_t first = index.FirstRow(pair->host);
-    if (first == HostRowIndex::kNoRow) {
-      // Pending names are never looked up: a name listed twice is appended twice.
-      pending.push_back(EntryLine(pair->address, pair->host));
-      continue;
+  TextBytes hosts = LoadHostsTextOrDefault();
+  const TextBytes entry_file = ReadTextBytes(path);
+  // The pairs in file order, and for every distinct name its last pair and whether a HOSTS entry
+  // carries it.
+  HostNameIndex names;
+  std::vector<EntryPair> pairs;
+  std::vector<uint32_t> last_pair;
+  std::u16string scratch;
+  ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
+    const auto entry = RecognizeEntryBytes(line, unpaired, scratch);
+    if (!entry) return;
+    const uint32_t name = names.Insert(entry->host);
+    if (name == last_pair.size()) last_pair.push_back(0);
+    last_pair[name] = static_cast<uint32_t>(pairs.size());
+    pairs.push_back({entry->address, entry->host, name});
+  });
+  std::vector<bool> placed(names.size(), false);
+  TextOutput output(hosts);
+  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
+    if (name == HostNameIndex::kNone) {
+      output.Keep(line.text);
+    } else if (!placed[name]) {
+      // The first entry of a name takes the last pair for it; later entries of the name go.
+      const EntryPair& pair = pairs[last_pair[name]];
+      output.Replace(line.text, {pair.address, " ", pair.host});
+      placed[name] = true;
     }
-    // The first row keeps its host, so a later pair of the name finds and rewrites it again.
-    table[first].text = EntryLine(pair->address, pair->host);
-    for (size_t row = index.NextRow(first); row != HostRowIndex::kNoRow; row = index.NextRow(row)) {
-      MarkForRemoval(table[row]);
-    }
-    // Marked rows match no later pair; unlinking them keeps the whole pass linear.
-    index.UnlinkLaterRows(first);
+  });
+  // A name that no entry carries is appended once per pair, in file order.
+  for (const EntryPair& pair : pairs) {
+    if (!placed[pair.name]) output.Add({pair.address, " ", pair.host});
   }
-  SaveHostsTable(table, pending);
+  SaveHostsText(output.Bytes());
 }
 
 void RemoveEntriesFromFile(const std::u16string& path) {
-  HostNameSet listed;
-  for (const std::u16string& line : ReadTextLines(path)) {
-    if (auto name = EntryFileHostName(line)) listed.insert(FoldHostName(*name));
-  }
-  HostsTable table = LoadHostsTable();
-  for (HostsRow& row : table) {
-    if (!IsNotListed(row.host, listed)) MarkForRemoval(row);
-  }
-  SaveHostsTable(table);
+  const TextBytes entry_file = ReadTextBytes(path);
+  HostNameIndex listed;
+  std::u16string scratch;
+  ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
+    if (const auto name = EntryFileHostNameBytes(line, unpaired, scratch)) listed.Insert(*name);
+  });
+  TextBytes hosts = LoadHostsText();
+  TextOutput output(hosts);
+  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
+      output.Keep(line.text);
+    }
+  });
+  SaveHostsText(output.Bytes());
 }
 
 }  // namespace quarnel

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "hosts/EntryRecognition.h"
 #include "hosts/Pattern.h"
@@ -24,22 +23,22 @@ std::optional<ParsedEntry> EntryFilePair(std::u16string_view line);
 // ParseEntry cannot take apart, or a word of control characters alone.
 std::optional<std::u16string> EntryFileHostName(std::u16string_view line);
 
-// Host names folded by FoldHostName, so that a lookup takes constant time.
-using HostNameSet = std::unordered_set<std::u16string>;
-
-// Whether no name of `listed` equals `host` under SameHostName. An empty host is never listed.
-bool IsNotListed(std::u16string_view host, const HostNameSet& listed);
+// EntryFileHostName for the well-formed UTF-8 `line`, as a view into it. `unpaired` says that
+// the line came from a UTF-16 file with an unpaired surrogate: such a line yields no name.
+std::optional<std::string_view> EntryFileHostNameBytes(std::string_view line, bool unpaired,
+                                                       std::u16string& scratch);
 
 // Points the host name of every pair of the entry file at `path` at its address, in file order,
 // by the rule of AddEntry: the first HOSTS entry of the name is rewritten by the last pair for
 // it, later entries of the name are dropped, and a name that no entry carries is appended once
-// per pair. Creates the HOSTS file with the default text when there is none, then reads the
-// HOSTS file, then the entry file. Raises the file errors of TextLines.
+// per pair. Reads the HOSTS file (or starts from the default text where there is none), then the
+// entry file, and writes once. Raises the file errors of FileBytes and TextBytes, and what
+// HostsFileExists raises.
 void AddEntriesFromFile(const std::u16string& path);
 
 // Drops every HOSTS entry whose first host name is listed in the entry file at `path`, whatever
-// its address. Reads the entry file before the HOSTS file. Raises the file errors of TextLines;
-// a missing HOSTS file is an EFOpenError.
+// its address. Reads the entry file before the HOSTS file. Raises the file errors of FileBytes
+// and TextBytes; a missing HOSTS file is an EFOpenError.
 void RemoveEntriesFromFile(const std::u16string& path);
 
 }  // namespace quarnel

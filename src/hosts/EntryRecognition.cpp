@@ -2,13 +2,110 @@
 #include "hosts/EntryRecognition.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "hosts/Utf.h"
 
 namespace quarnel {
 namespace {
 
 char16_t UpperAscii(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - 0x20 : unit; }
+char UpperAscii(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : byte;
+}
+
+// Longer lines go to the engine: its match limit and JIT stack are then out of reach by far.
+constexpr size_t kPlainLineLimit = 4096;
+// Addresses of more groups go to the engine, whose JIT stack grows with every group.
+constexpr size_t kPlainColonLimit = 8;
+
+bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+bool IsWord(char byte) {
+  return IsDigit(byte) || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+         byte == '_';
+}
+
+// Whether `token` is all of "\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3}".
+bool IsDottedQuad(std::string_view token) {
+  size_t pos = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (pos == token.size() || token[pos] != '.') return false;
+      ++pos;
+    }
+    const size_t start = pos;
+    while (pos < token.size() && pos - start < 3 && IsDigit(token[pos])) ++pos;
+    if (pos == start) return false;
+  }
+  return pos == token.size();
+}
+
+enum class Verdict { kYes, kNo, kAskTheEngine };
+
+// Whether `token` is all of "(\w{0,4}:\w{0,4})+": word runs between colons, at most 4 before the
+// first colon and after the last, at most 8 (the end of one group and the start of the next)
+// between two colons.
+Verdict ColonAddress(std::string_view token) {
+  size_t colons = 0, run = 0;
+  for (char byte : token) {
+    if (byte == ':') {
+      if (run > (colons == 0 ? 4u : 8u)) return Verdict::kNo;
+      ++colons;
+      run = 0;
+    } else if (IsWord(byte)) {
+      ++run;
+    } else {
+      return Verdict::kNo;
+    }
+  }
+  if (colons == 0 || run > 4) return Verdict::kNo;
+  return colons > kPlainColonLimit ? Verdict::kAskTheEngine : Verdict::kYes;
+}
+
+std::optional<EntrySpans> RecognizeByEngine(std::string_view line, std::u16string& scratch) {
+  scratch.clear();
+  if (!DecodeUtf8Strict(line, scratch)) return std::nullopt;
+  const auto matched = EntryPattern().Match(scratch);
+  if (!matched) return std::nullopt;
+  const auto pieces = SplitEntry(*matched);
+  if (!pieces) return std::nullopt;
+  return EntrySpans{Utf8SpanOf(line, scratch, pieces->first),
+                    Utf8SpanOf(line, scratch, pieces->second)};
+}
 
 }  // namespace
+
+bool HasPlainBytes(std::string_view line) {
+  if (line.size() > kPlainLineLimit) return false;
+  for (char byte : line) {
+    if (static_cast<uint8_t>(byte) < 0x20 && byte != '\t') return false;
+  }
+  return true;
+}
+
+std::optional<EntrySpans> RecognizeEntryBytes(std::string_view line, bool unpaired,
+                                              std::u16string& scratch) {
+  if (unpaired) return std::nullopt;
+  if (!HasPlainBytes(line)) return RecognizeByEngine(line, scratch);
+  // "^\s*": the address is the first word, all of it, since "\s+" must follow it.
+  size_t pos = 0;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  const size_t address_begin = pos;
+  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  const std::string_view address = line.substr(address_begin, pos - address_begin);
+  const Verdict verdict = IsDottedQuad(address) ? Verdict::kYes : ColonAddress(address);
+  if (verdict == Verdict::kNo) return std::nullopt;
+  if (verdict == Verdict::kAskTheEngine) return RecognizeByEngine(line, scratch);
+  // "\s+[^#\s]+": blanks, then the host name up to a blank or "#". Trimming and splitting the
+  // match give back the same two words, as "." matches every character of a plain line.
+  const size_t address_end = pos;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  if (pos == address_end || pos == line.size() || line[pos] == '#') return std::nullopt;
+  const size_t host_begin = pos;
+  while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') ++pos;
+  return EntrySpans{address, line.substr(host_begin, pos - host_begin)};
+}
 
 const Pattern& EntryPattern() {
   static const Pattern pattern(
@@ -28,16 +125,29 @@ std::u16string_view TrimControls(std::u16string_view text) {
   return text;
 }
 
-std::optional<ParsedEntry> ParseEntry(std::u16string_view matched) {
+std::optional<std::pair<std::u16string_view, std::u16string_view>> SplitEntry(
+    std::u16string_view matched) {
   const auto pieces = FieldSplitPattern().Split(TrimControls(matched));
   if (pieces.size() < 2 || pieces[1].empty()) return std::nullopt;
-  return ParsedEntry{std::u16string(pieces[0]), std::u16string(pieces[1])};
+  return std::make_pair(pieces[0], pieces[1]);
+}
+
+std::optional<ParsedEntry> ParseEntry(std::u16string_view matched) {
+  const auto pieces = SplitEntry(matched);
+  if (!pieces) return std::nullopt;
+  return ParsedEntry{std::u16string(pieces->first), std::u16string(pieces->second)};
 }
 
 std::optional<ParsedEntry> RecognizeEntry(std::u16string_view line) {
   const auto matched = EntryPattern().Match(line);
   if (!matched) return std::nullopt;
   return ParseEntry(*matched);
+}
+
+bool SameHostNameBytes(std::string_view first, std::string_view second) {
+  return first.size() == second.size() &&
+         std::equal(first.begin(), first.end(), second.begin(),
+                    [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
 }
 
 bool SameHostName(std::u16string_view first, std::u16string_view second) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts/Pattern.h"
 
@@ -31,6 +32,32 @@ std::optional<ParsedEntry> ParseEntry(std::u16string_view matched);
 
 // The address and first host name of `line` when it is an entry line.
 std::optional<ParsedEntry> RecognizeEntry(std::u16string_view line);
+
+// ParseEntry's address and first host name as views into `matched`.
+std::optional<std::pair<std::u16string_view, std::u16string_view>> SplitEntry(
+    std::u16string_view matched);
+
+// An entry's address and first host name as views into its UTF-8 line.
+struct EntrySpans {
+  std::string_view address;
+  std::string_view host;
+};
+
+// Whether the bytes of `line` let the hand-written rules below stand for the patterns: no
+// control character but tab (so white space is blank and tab alone, "." matches every
+// character and TrimControls trims white space alone), and short enough that the engine's limits
+// cannot be reached.
+bool HasPlainBytes(std::string_view line);
+
+// RecognizeEntry for the well-formed UTF-8 `line`, with views instead of copies. `unpaired` says
+// that the line came from a UTF-16 file with an unpaired surrogate: such a line is no entry, as
+// the engine refuses it. Lines of plain bytes are taken apart by hand, the others go through the
+// pattern engine, decoded into `scratch`.
+std::optional<EntrySpans> RecognizeEntryBytes(std::string_view line, bool unpaired,
+                                              std::u16string& scratch);
+
+// Whether the UTF-8 host names `first` and `second` are equal by SameHostName.
+bool SameHostNameBytes(std::string_view first, std::string_view second);
 
 // Whether two host names are equal once a to z are mapped to A to Z; nothing else is folded.
 bool SameHostName(std::u16string_view first, std::u16string_view second);

@@ -5,11 +5,11 @@
 
 namespace quarnel {
 
-// How SaveHostsTable treats a HOSTS file with ReadOnly, Hidden or System: refused, unless a
+// How SaveHostsText treats a HOSTS file with ReadOnly, Hidden or System: refused, unless a
 // KeepHostsProtection is alive.
 ProtectedTarget HostsProtection();
 
-// While it lives, SaveHostsTable replaces a protected HOSTS file, and the new file carries the
+// While it lives, SaveHostsText replaces a protected HOSTS file, and the new file carries the
 // old one's whole attribute set from the moment it takes its place.
 class KeepHostsProtection {
  public:

@@ -1,39 +1,43 @@
-// HostsTable.h: the HOSTS file in memory, one row per line.
+// HostsTable.h: the HOSTS file in memory as one UTF-8 buffer, walked line by line.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "hosts/TextLines.h"
+#include "hosts/EntryRecognition.h"
+#include "hosts/TextBytes.h"
 
 namespace quarnel {
 
-// A row whose `host` equals this exactly is left out when the table is saved.
-inline constexpr std::u16string_view kRemovalMark = u"#";
-
-struct HostsRow {
-  std::u16string text;     // the line as read, without its line break
-  std::u16string address;  // an entry's address; empty for any other line
-  std::u16string host;     // an entry's first host name; empty for any other line
+// One line of the HOSTS file, as views into its text.
+struct HostsLine {
+  std::string_view text;     // the line, without its line break
+  std::string_view address;  // an entry's address; empty for any other line
+  std::string_view host;     // an entry's first host name; empty for any other line
 };
 
-using HostsTable = std::vector<HostsRow>;
+// The HOSTS file at HostsPath. Raises what ReadTextBytes raises.
+TextBytes LoadHostsText();
 
-// The row for `line`: its address and first host name when it is an entry line.
-HostsRow RecognizeLine(std::u16string line);
+// The HOSTS file at HostsPath, or the default text where there is no HOSTS file (see
+// HostsFileExists). Raises what HostsFileExists and ReadTextBytes raise.
+TextBytes LoadHostsTextOrDefault();
 
-// The HOSTS file at HostsPath, recognized line by line. Raises what ReadTextLines raises.
-HostsTable LoadHostsTable();
+// Replaces the HOSTS file with `bytes`. Raises what WriteFileBytes raises.
+void SaveHostsText(std::string_view bytes);
 
-// Writes the text of every row not marked for removal, then `appended`, to HostsPath. Raises
-// what WriteTextLines raises.
-void SaveHostsTable(const HostsTable& table, const Lines& appended = {});
-
-// Marks `row` so that SaveHostsTable leaves it out. (A string is moved in rather than the view
-// assigned, which GCC 12 at -O3 misreads as an overlapping copy.)
-inline void MarkForRemoval(HostsRow& row) { row.host = std::u16string(kRemovalMark); }
-
-// The line written for an entry: the address, one space and the host name.
-std::u16string EntryLine(std::u16string_view address, std::u16string_view host);
+// Calls `visit(line)` with every line of `hosts`, recognized.
+template <typename Visit>
+void ForEachHostsLine(const TextBytes& hosts, Visit visit) {
+  std::u16string scratch;
+  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
+    HostsLine line{text, {}, {}};
+    if (const auto entry = RecognizeEntryBytes(text, unpaired, scratch)) {
+      line.address = entry->address;
+      line.host = entry->host;
+    }
+    visit(line);
+  });
+}
 
 }  // namespace quarnel

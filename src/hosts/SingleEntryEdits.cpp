@@ -1,46 +1,66 @@
 // SingleEntryEdits.cpp: AddEntry and RemoveEntry.
 #include "hosts/SingleEntryEdits.h"
 
-#include "hosts/DefaultHosts.h"
-#include "hosts/EntryRecognition.h"
+#include "hosts/Errors.h"
+#include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsTable.h"
+#include "hosts/TextOutput.h"
+#include "hosts/Utf.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
+namespace {
+
+// Whether `line` is an entry of the host name `host`; an argument with an unpaired surrogate
+// names no entry, as no line of the file holds one.
+bool IsEntryOf(const HostsLine& line, std::string_view host, bool host_well_formed) {
+  return host_well_formed && !line.host.empty() && SameHostNameBytes(line.host, host);
+}
+
+}  // namespace
 
 bool HostsFileExists() {
-  const uint32_t attributes = CurrentPlatform().GetAttributes(HostsPath());
-  return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0;
+  uint32_t error = 0;
+  const std::u16string& path = HostsPath();
+  const uint32_t attributes = CurrentPlatform().GetAttributes(path, &error);
+  if (attributes != kInvalidAttributes) {
+    // A directory is no absent file: reading it fails as reading it always does.
+    return true;
+  }
+  if (error == kErrorFileNotFound || error == kErrorPathNotFound) return false;
+  // Anything else (no access to the folder, a failing disk) says nothing about the file: the
+  // run ends before it could overwrite the file with the default text.
+  throw EFOpenError(FileErrorMessage(u"Cannot open file", path, error));
 }
 
 void AddEntry(const std::u16string& address, const std::u16string& host) {
-  if (!HostsFileExists()) WriteDefaultHosts();
-  HostsTable table = LoadHostsTable();
+  TextBytes hosts = LoadHostsTextOrDefault();
+  const std::string address_bytes = ToUtf8(address), host_bytes = ToUtf8(host);
+  const bool host_well_formed = IsWellFormedUtf16(host);
+  TextOutput output(hosts);
   bool placed = false;
-  for (HostsRow& row : table) {
-    if (row.host.empty() || !SameHostName(row.host, host)) continue;
-    if (!placed) {
-      // The row keeps its host, so it is written; only its text changes.
-      row.text = EntryLine(address, host);
+  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    if (!IsEntryOf(line, host_bytes, host_well_formed)) {
+      output.Keep(line.text);
+    } else if (!placed) {
+      output.Replace(line.text, {address_bytes, " ", host_bytes});
       placed = true;
-    } else {
-      MarkForRemoval(row);
     }
-  }
-  if (placed) {
-    SaveHostsTable(table);
-  } else {
-    SaveHostsTable(table, {EntryLine(address, host)});
-  }
+  });
+  if (!placed) output.Add({address_bytes, " ", host_bytes});
+  SaveHostsText(output.Bytes());
 }
 
 void RemoveEntry(const std::u16string& host) {
-  HostsTable table = LoadHostsTable();
-  for (HostsRow& row : table) {
-    if (!row.host.empty() && SameHostName(row.host, host)) MarkForRemoval(row);
-  }
-  SaveHostsTable(table);
+  TextBytes hosts = LoadHostsText();
+  const std::string host_bytes = ToUtf8(host);
+  const bool host_well_formed = IsWellFormedUtf16(host);
+  TextOutput output(hosts);
+  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    if (!IsEntryOf(line, host_bytes, host_well_formed)) output.Keep(line.text);
+  });
+  SaveHostsText(output.Bytes());
 }
 
 }  // namespace quarnel

@@ -6,15 +6,18 @@
 namespace quarnel {
 
 // Points `host` at `address`: the first entry whose first host name is `host` becomes
-// "<address> <host>", later ones are dropped, and with none the line is appended. Creates the
-// HOSTS file with the default text when there is none. Raises the file errors of TextLines.
+// "<address> <host>", later ones are dropped, and with none the line is appended. Where there is
+// no HOSTS file, starts from the default text and writes once. Raises the file errors of
+// FileBytes and TextBytes, and what HostsFileExists raises.
 void AddEntry(const std::u16string& address, const std::u16string& host);
 
-// Drops every entry whose first host name is `host`. Raises the file errors of TextLines; a
-// missing HOSTS file is an EFOpenError.
+// Drops every entry whose first host name is `host`. Raises the file errors of FileBytes and
+// TextBytes; a missing HOSTS file is an EFOpenError.
 void RemoveEntry(const std::u16string& host);
 
-// Whether a file (not a directory) exists at HostsPath.
+// Whether something exists at HostsPath: false only where the system says that the file or its
+// path is not found. A directory counts as there (reading it fails later). Raises EFOpenError
+// ("Cannot open file ...") when the attributes cannot be read for any other reason.
 bool HostsFileExists();
 
 }  // namespace quarnel

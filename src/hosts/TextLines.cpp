@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "hosts/Errors.h"
+#include "hosts/FileBytes.h"
 #include "hosts/Utf.h"
-#include "platform/Platform.h"
 
 namespace quarnel {
 namespace {
@@ -67,19 +67,6 @@ void ForEachLine(std::basic_string_view<Char> text, Take take) {
   if (start != end) take(std::basic_string_view<Char>(start, static_cast<size_t>(end - start)));
 }
 
-// The system's words for `code`, without the blanks, control characters and full stops that end
-// them.
-std::u16string SystemReason(uint32_t code) {
-  std::u16string reason = CurrentPlatform().GetErrorMessage(code);
-  while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.')) reason.pop_back();
-  return reason;
-}
-
-std::u16string FileMessage(std::u16string_view what, const std::u16string& path, uint32_t code) {
-  return std::u16string(what) + u" \"" + CurrentPlatform().GetFullPath(path) + u"\". " +
-         SystemReason(code);
-}
-
 }  // namespace
 
 Lines DecodeTextLines(std::string_view bytes) {
@@ -120,17 +107,7 @@ std::string EncodeTextLines(const Lines& lines) {
   return EncodeTextLines(views);
 }
 
-Lines ReadTextLines(const std::u16string& path) {
-  std::string bytes;
-  const FileResult result = CurrentPlatform().ReadWholeFile(path, bytes);
-  if (!result.ok()) {
-    if (result.step == FileStep::kOpen) {
-      throw EFOpenError(FileMessage(u"Cannot open file", path, result.error));
-    }
-    throw EInOutError(FileMessage(u"Cannot read file", path, result.error));
-  }
-  return DecodeTextLines(bytes);
-}
+Lines ReadTextLines(const std::u16string& path) { return DecodeTextLines(ReadFileBytes(path)); }
 
 void WriteTextLines(const std::u16string& path, const Lines& lines,
                     ProtectedTarget protected_target) {
@@ -140,15 +117,7 @@ void WriteTextLines(const std::u16string& path, const Lines& lines,
 
 void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines,
                     ProtectedTarget protected_target) {
-  const FileResult result =
-      CurrentPlatform().WriteWholeFile(path, EncodeTextLines(lines), protected_target);
-  if (result.ok()) return;
-  // A target that cannot be replaced (held open by another process, for one) was not created
-  // anew, just as when its creation fails; only a failed write of the new text is an I/O error.
-  if (result.step == FileStep::kCreate || result.step == FileStep::kReplace) {
-    throw EFCreateError(FileMessage(u"Cannot create file", path, result.error));
-  }
-  throw EInOutError(FileMessage(u"Cannot write file", path, result.error));
+  WriteFileBytes(path, EncodeTextLines(lines), protected_target);
 }
 
 }  // namespace quarnel

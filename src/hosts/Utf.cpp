@@ -2,6 +2,7 @@
 #include "hosts/Utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quarnel {
 namespace {
@@ -80,6 +81,64 @@ bool DecodeOne(std::string_view bytes, size_t& pos, char32_t& code_point) {
 }
 
 }  // namespace
+
+void AppendCodePointUtf8(char32_t code_point, std::string& out) {
+  AppendCodePoint(code_point, out);
+}
+
+bool IsWellFormedUtf8(std::string_view bytes) {
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    // The bulk of a HOSTS file is ASCII: skip it a word at a time.
+    while (pos + 8 <= bytes.size()) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + pos, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      pos += 8;
+    }
+    if (pos >= bytes.size()) break;
+    if (static_cast<uint8_t>(bytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    char32_t code_point = 0;
+    if (!DecodeOne(bytes, pos, code_point)) return false;
+  }
+  return true;
+}
+
+bool IsWellFormedUtf16(std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+size_t Utf8OffsetOfUnits(std::string_view bytes, size_t units) {
+  size_t pos = 0;
+  while (pos < bytes.size() && units > 0) {
+    const auto lead = static_cast<uint8_t>(bytes[pos]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    // A four-byte sequence is a surrogate pair: two code units.
+    const size_t unit_count = length == 4 ? 2 : 1;
+    if (unit_count > units) break;
+    units -= unit_count;
+    pos += length;
+  }
+  return pos;
+}
+
+std::string_view Utf8SpanOf(std::string_view bytes, std::u16string_view decoded,
+                            std::u16string_view piece) {
+  const auto units = static_cast<size_t>(piece.data() - decoded.data());
+  const size_t begin = Utf8OffsetOfUnits(bytes, units);
+  const size_t end = begin + Utf8OffsetOfUnits(bytes.substr(begin), piece.size());
+  return bytes.substr(begin, end - begin);
+}
 
 void AppendUtf8(std::u16string_view text, std::string& out) {
   size_t i = 0;

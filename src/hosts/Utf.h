@@ -17,6 +17,24 @@ std::string ToUtf8(std::u16string_view text);
 // overlong form, encoded surrogate, value above U+10FFFF).
 bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out);
 
+// Whether `bytes` is well-formed UTF-8 by the rules of DecodeUtf8Strict; runs of ASCII are
+// checked eight bytes at a time.
+bool IsWellFormedUtf8(std::string_view bytes);
+
+// Whether `text` holds no unpaired surrogate.
+bool IsWellFormedUtf16(std::u16string_view text);
+
+// Appends the code point `code_point` to `out` as UTF-8.
+void AppendCodePointUtf8(char32_t code_point, std::string& out);
+
+// The byte offset in the well-formed UTF-8 `bytes` of the UTF-16 code unit offset `units`.
+size_t Utf8OffsetOfUnits(std::string_view bytes, size_t units);
+
+// The part of the well-formed UTF-8 `bytes` that `piece`, a view into `decoded` (the UTF-16 form
+// of `bytes`), stands for.
+std::string_view Utf8SpanOf(std::string_view bytes, std::u16string_view decoded,
+                            std::u16string_view piece);
+
 // Decodes `bytes` as UTF-8, each ill-formed sequence becoming U+FFFD: for text from outside
 // (arguments, environment) that must never stop the run.
 std::u16string FromUtf8Lenient(std::string_view bytes);

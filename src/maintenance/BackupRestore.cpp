@@ -1,19 +1,32 @@
-// BackupRestore.cpp: the HOSTS file copied line by line to a backup file and back.
+// BackupRestore.cpp: the HOSTS file copied to a backup file and back, converted only where needed.
 #include "maintenance/BackupRestore.h"
 
 #include "hosts/DefaultHosts.h"
+#include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
-#include "hosts/TextLines.h"
+#include "hosts/TextBytes.h"
+#include "hosts/TextOutput.h"
 #include "maintenance/BackupDirectory.h"
 
 namespace quarnel {
+namespace {
+
+// Writes the lines of `text` to `path`: a UTF-8 file whose lines all end in CR LF is written as
+// it stands, anything else (a mark, UTF-16, other line breaks) as UTF-8 with CR LF.
+void WriteTextCopy(const std::u16string& path, TextBytes& text) {
+  TextOutput output(text);
+  ForEachTextLine(text, [&output](std::string_view line, bool) { output.Keep(line); });
+  WriteFileBytes(path, output.Bytes());
+}
+
+}  // namespace
 
 void BackupHosts(const std::u16string& path) {
   // Read first: a HOSTS file that cannot be read must leave no directory behind. The source is
   // closed before the target is created, so both may name one file.
-  const Lines lines = ReadTextLines(HostsPath());
+  TextBytes text = ReadTextBytes(HostsPath());
   CreateBackupDirectory(BackupDirectoryPart(path));
-  WriteTextLines(path, lines);
+  WriteTextCopy(path, text);
 }
 
 void RestoreHosts(const std::u16string& path) {
@@ -21,8 +34,8 @@ void RestoreHosts(const std::u16string& path) {
     WriteDefaultHosts();
     return;
   }
-  const Lines lines = ReadTextLines(path);
-  WriteTextLines(HostsPath(), lines);
+  TextBytes text = ReadTextBytes(path);
+  WriteTextCopy(HostsPath(), text);
 }
 
 }  // namespace quarnel

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Whole-process benchmark: every command of the program on generated 10k, 100k and 1M-line HOSTS
+# files (and 10k and 100k-entry files for /am and /rm), each run several times from a fresh copy.
+# Prints each command's median wall time beside the median of `cp FILE COPY && sync COPY` of the
+# same file measured in the same run, as a ratio, and its peak memory (maximum resident set, from
+# /usr/bin/time -v) as a multiple of the file size.
+#
+#   bench/run.sh [PROGRAM] [RUNS]     PROGRAM defaults to build-release/quarnel, RUNS to 5
+#
+# Build PROGRAM first as an optimised release build:
+#   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BUILD_TESTS=OFF
+#   cmake --build build-release -j2 --target quarnel
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build-release/quarnel}")
+runs=${2:-5}
+seed=20261216
+work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export WINDIR="$work/windows"
+etc="$WINDIR/System32/drivers/etc"
+mkdir -p "$etc"
+
+# Nanoseconds now.
+now() { date +%s%N; }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Runs "$@" once on a fresh copy of $source as the HOSTS file; prints "<ns> <peak KiB> <CPU s>".
+timed_run() {
+  cp "$source" "$etc/hosts"
+  sync "$etc/hosts"
+  local start end
+  start=$(now)
+  /usr/bin/time -v -o "$work/time.txt" "$program" "$@" >"$work/out.txt"
+  end=$(now)
+  grep -q '^Done\.' "$work/out.txt" || { cat "$work/out.txt" >&2; exit 1; }
+  echo "$((end - start)) $(awk -F': ' '/Maximum resident set size/ { peak = $2 }
+    /(User|System) time/ { cpu += $2 } END { print peak, cpu }' "$work/time.txt")"
+}
+
+# The median time of `cp $source COPY && sync COPY`, in nanoseconds.
+copy_time() {
+  for _ in $(seq "$runs"); do
+    rm -f "$work/copy"
+    local start end
+    start=$(now)
+    cp "$source" "$work/copy" && sync "$work/copy"
+    end=$(now)
+    echo $((end - start))
+  done | median
+}
+
+printf '| lines | command | median | cp + sync | × (cp + sync) | CPU | peak memory | × file size |\n'
+printf '|---|---|---|---|---|---|---|---|\n'
+for lines in 10000 100000 1000000; do
+  source="$work/hosts-$lines"
+  python3 bench/make-files.py "$lines" 100000 "$seed" "$source" "$work/entries-100k.txt"
+  python3 bench/make-files.py "$lines" 10000 "$seed" "$source" "$work/entries-10k.txt"
+  cp "$source" "$work/backup.txt"
+  size=$(stat -c %s "$source")
+  name=$(grep -m1 -o 'ads[0-9]*\.example\.[a-z]*' "$source")
+  copy=$(copy_time)
+  while IFS='|' read -r label arguments; do
+    results=$(for _ in $(seq "$runs"); do timed_run $arguments; done)
+    time=$(cut -d' ' -f1 <<<"$results" | median)
+    peak=$(cut -d' ' -f2 <<<"$results" | sort -n | tail -1)
+    cpu=$(cut -d' ' -f3 <<<"$results" | median)
+    awk -v l="$lines" -v c="$label" -v t="$time" -v k="$copy" -v u="$cpu" -v p="$peak" -v s="$size" \
+      'BEGIN { printf "| %d | %s | %.1f ms | %.1f ms | %.1f | %.0f ms | %.1f MiB | %.2f |\n",
+               l, c, t / 1e6, k / 1e6, t / k, u * 1000, p / 1024, p * 1024 / s }'
+  done <<EOF_COMMANDS
+/a (new name)|/a 0.0.0.0 bench-new.example
+/r|/r $name
+/rip|/rip 0.0.0.0 127.0.0.1
+/b|/b $work/backup-out.txt
+/res|/res $work/backup.txt
+/am 10k|/am $work/entries-10k.txt
+/am 100k|/am $work/entries-100k.txt
+/rm 10k|/rm $work/entries-10k.txt
+/rm 100k|/rm $work/entries-100k.txt
+EOF_COMMANDS
+done

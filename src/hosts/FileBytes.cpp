@@ -1,0 +1,50 @@
+// FileBytes.cpp: ReadFileBytes, WriteFileBytes and the words of their errors.
+#include "hosts/FileBytes.h"
+
+#include "hosts/Errors.h"
+#include "platform/Platform.h"
+
+namespace quarnel {
+namespace {
+
+// The system's words for `code`, without the blanks, control characters and full stops that end
+// them.
+std::u16string SystemReason(uint32_t code) {
+  std::u16string reason = CurrentPlatform().GetErrorMessage(code);
+  while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.')) reason.pop_back();
+  return reason;
+}
+
+}  // namespace
+
+std::u16string FileErrorMessage(std::u16string_view what, const std::u16string& path,
+                                uint32_t code) {
+  return std::u16string(what) + u" \"" + CurrentPlatform().GetFullPath(path) + u"\". " +
+         SystemReason(code);
+}
+
+std::string ReadFileBytes(const std::u16string& path) {
+  std::string bytes;
+  const FileResult result = CurrentPlatform().ReadWholeFile(path, bytes);
+  if (!result.ok()) {
+    if (result.step == FileStep::kOpen) {
+      throw EFOpenError(FileErrorMessage(u"Cannot open file", path, result.error));
+    }
+    throw EInOutError(FileErrorMessage(u"Cannot read file", path, result.error));
+  }
+  return bytes;
+}
+
+void WriteFileBytes(const std::u16string& path, std::string_view bytes,
+                    ProtectedTarget protected_target) {
+  const FileResult result = CurrentPlatform().WriteWholeFile(path, bytes, protected_target);
+  if (result.ok()) return;
+  // A target that cannot be replaced (held open by another process, for one) was not created
+  // anew, just as when its creation fails; only a failed write of the new text is an I/O error.
+  if (result.step == FileStep::kCreate || result.step == FileStep::kReplace) {
+    throw EFCreateError(FileErrorMessage(u"Cannot create file", path, result.error));
+  }
+  throw EInOutError(FileErrorMessage(u"Cannot write file", path, result.error));
+}
+
+}  // namespace quarnel

@@ -1,0 +1,28 @@
+// FileBytes.h: whole files read and written as bytes, with the program's error words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace quarnel {
+
+// "<what> "<full path>". <the system's reason>", the message of a failed file step.
+std::u16string FileErrorMessage(std::u16string_view what, const std::u16string& path,
+                                uint32_t code);
+
+// The bytes of the file at `path`. Raises EFOpenError when it cannot be opened, EInOutError when
+// reading fails part-way.
+std::string ReadFileBytes(const std::u16string& path);
+
+// Replaces the file at `path` with `bytes` in one step: on any failure it stays as it was.
+// Raises EFCreateError when it cannot be created or replaced (missing directory, no access,
+// ReadOnly, Hidden or System unless `protected_target` says to replace it keeping them, held
+// open by another process), EInOutError when writing the new text or giving it the attributes
+// fails.
+void WriteFileBytes(const std::u16string& path, std::string_view bytes,
+                    ProtectedTarget protected_target = ProtectedTarget::kRefuse);
+
+}  // namespace quarnel

@@ -1,0 +1,94 @@
+// HostNameIndex.cpp: linear probing over a table at most half full.
+#include "hosts/HostNameIndex.h"
+
+#include <cstring>
+
+#include "hosts/EntryRecognition.h"
+
+namespace quarnel {
+
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+
+// The eight bytes of `word` with a to z mapped to A to Z and every other byte (including those of
+// non-ASCII characters) left alone.
+uint64_t UpperAsciiWord(uint64_t word) {
+  const uint64_t low_seven = word & (0x7F * kOnes);
+  const uint64_t at_least_a = low_seven + (0x80 - 'a') * kOnes;
+  const uint64_t above_z = low_seven + (0x7F - 'z') * kOnes;
+  const uint64_t lower = at_least_a & ~above_z & ~word & (0x80 * kOnes);
+  return word ^ (lower >> 2);
+}
+
+}  // namespace
+
+uint64_t HostNameIndex::Hash(std::string_view name) {
+  // Eight bytes at a time, with a to z folded to A to Z as SameHostNameBytes compares them.
+  uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
+  while (!name.empty()) {
+    uint64_t word = 0;
+    const size_t size = name.size() < 8 ? name.size() : 8;
+    std::memcpy(&word, name.data(), size);
+    name.remove_prefix(size);
+    hash = (hash ^ UpperAsciiWord(word)) * 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 32;
+  }
+  // Mixed so that the low bits (the slot) and the high half (the tag) both depend on every byte.
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9ULL;
+  return hash ^ (hash >> 32);
+}
+
+size_t HostNameIndex::SlotOf(std::string_view name, uint64_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& probe = slots_[slot];
+    if (probe.number == kNone) return slot;
+    if (probe.tag == tag && SameHostNameBytes(names_[probe.number], name)) return slot;
+  }
+}
+
+// The filter takes its bit from the middle of the hash, apart from the slot's and the tag's bits.
+void HostNameIndex::SetFilterBit(uint64_t hash) {
+  const size_t bit = (hash >> 20) & (filter_.size() * 64 - 1);
+  filter_[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
+bool HostNameIndex::FilterBit(uint64_t hash) const {
+  const size_t bit = (hash >> 20) & (filter_.size() * 64 - 1);
+  return (filter_[bit / 64] >> (bit % 64)) & 1;
+}
+
+void HostNameIndex::Grow() {
+  std::vector<Slot> slots(slots_.empty() ? 64 : slots_.size() * 2);
+  slots_.swap(slots);
+  filter_.assign(slots_.size() * 4 / 64, 0);
+  for (uint32_t number = 0; number < names_.size(); ++number) {
+    const uint64_t hash = Hash(names_[number]);
+    slots_[SlotOf(names_[number], hash)] = {number, static_cast<uint32_t>(hash >> 32)};
+    SetFilterBit(hash);
+  }
+}
+
+uint32_t HostNameIndex::Insert(std::string_view name) {
+  if ((names_.size() + 1) * 2 > slots_.size()) Grow();
+  const uint64_t hash = Hash(name);
+  const size_t slot = SlotOf(name, hash);
+  if (slots_[slot].number == kNone) {
+    slots_[slot] = {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(hash >> 32)};
+    SetFilterBit(hash);
+    names_.push_back(name);
+  }
+  return slots_[slot].number;
+}
+
+uint32_t HostNameIndex::Find(std::string_view name) const {
+  if (slots_.empty()) return kNone;
+  const uint64_t hash = Hash(name);
+  if (!FilterBit(hash)) return kNone;
+  return slots_[SlotOf(name, hash)].number;
+}
+
+}  // namespace quarnel

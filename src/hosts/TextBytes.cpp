@@ -1,0 +1,90 @@
+// TextBytes.cpp: checking a UTF-8 file and converting a UTF-16 file, once each.
+#include "hosts/TextBytes.h"
+
+#include <cstdint>
+
+#include "hosts/Errors.h"
+#include "hosts/FileBytes.h"
+#include "hosts/Utf.h"
+
+namespace quarnel {
+namespace {
+
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+  return bytes.substr(0, mark.size()) == mark;
+}
+
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The UTF-16 `bytes` (without their mark) as UTF-8 with CR LF after every line; an unpaired
+// surrogate becomes U+FFFD and is noted in `text.unpaired`, a lone last byte becomes U+FFFD.
+void ConvertUtf16(std::string_view bytes, bool little, TextBytes& text) {
+  std::string& out = text.storage;
+  out.reserve(bytes.size() / 2 * 3 + 8);
+  const size_t count = bytes.size() / 2;
+  const auto unit_at = [&](size_t i) -> char32_t {
+    const auto first = static_cast<uint8_t>(bytes[2 * i]);
+    const auto second = static_cast<uint8_t>(bytes[2 * i + 1]);
+    return little ? first | (second << 8) : (first << 8) | second;
+  };
+  bool line_open = false;  // text after the last break
+  for (size_t i = 0; i < count; ++i) {
+    const char32_t unit = unit_at(i);
+    if (unit == u'\r' || unit == u'\n') {
+      if (unit == u'\r' && i + 1 < count && unit_at(i + 1) == u'\n') ++i;
+      out += "\r\n";
+      line_open = false;
+      continue;
+    }
+    line_open = true;
+    if (unit < 0x80) {
+      out.push_back(static_cast<char>(unit));
+    } else if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(unit_at(i + 1))) {
+      AppendCodePointUtf8(0x10000 + ((unit - 0xD800) << 10) + (unit_at(i + 1) - 0xDC00), out);
+      ++i;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      text.unpaired.push_back(out.size());
+      AppendCodePointUtf8(0xFFFD, out);
+    } else {
+      AppendCodePointUtf8(unit, out);
+    }
+  }
+  // A lone last byte is no character; it is shown, not silently dropped.
+  if (bytes.size() % 2 != 0) {
+    AppendCodePointUtf8(0xFFFD, out);
+    line_open = true;
+  }
+  if (line_open) out += "\r\n";
+}
+
+}  // namespace
+
+TextBytes DecodeTextBytes(std::string bytes) {
+  TextBytes text;
+  const std::string_view view(bytes);
+  const bool utf16_little = StartsWith(view, "\xFF\xFE");
+  const bool utf16_big = StartsWith(view, "\xFE\xFF");
+  if (utf16_little || utf16_big) {
+    // A file that holds a byte-order mark and nothing else is one empty line.
+    if (view.size() == 2) {
+      text.storage = "\r\n";
+    } else {
+      ConvertUtf16(view.substr(2), utf16_little, text);
+    }
+    return text;
+  }
+  const bool marked = StartsWith(view, "\xEF\xBB\xBF");
+  if (marked && view.size() == 3) {
+    text.storage = "\r\n";
+    return text;
+  }
+  text.begin = marked ? 3 : 0;
+  if (!IsWellFormedUtf8(view.substr(text.begin))) throw EEncodingError();
+  text.storage = std::move(bytes);
+  return text;
+}
+
+TextBytes ReadTextBytes(const std::u16string& path) { return DecodeTextBytes(ReadFileBytes(path)); }
+
+}  // namespace quarnel

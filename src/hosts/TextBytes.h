@@ -1,0 +1,64 @@
+// TextBytes.h: a text file held as one UTF-8 buffer, checked or converted once, walked by line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// The text of a file as UTF-8 without a byte-order mark. A UTF-8 file is kept as read; a UTF-16
+// file is converted once, its line breaks written as CR LF.
+struct TextBytes {
+  std::string storage;
+  size_t begin = 0;  // where the text starts in `storage`, past a UTF-8 byte-order mark
+  // Offsets in Text() of the U+FFFD that stand for unpaired surrogates of a UTF-16 file, in
+  // ascending order. Lines that hold one are no entry and yield no name.
+  std::vector<size_t> unpaired;
+
+  std::string_view Text() const { return std::string_view(storage).substr(begin); }
+};
+
+// The text of the file bytes `bytes`, by the rules of DecodeTextLines: the encoding follows the
+// byte-order mark (UTF-8, UTF-16 LE or BE; strict UTF-8 without one); a mark alone is one empty
+// line. Raises EEncodingError on ill-formed UTF-8.
+TextBytes DecodeTextBytes(std::string bytes);
+
+// The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
+TextBytes ReadTextBytes(const std::u16string& path);
+
+// Calls `take(line, unpaired)` with every line of `text` and whether it holds an unpaired
+// surrogate: CR LF, LF and a lone CR end a line, and the text after the last break is one more
+// line when it is not empty.
+template <typename Take>
+void ForEachTextLine(const TextBytes& text, Take take) {
+  const std::string_view bytes = text.Text();
+  const char* const base = bytes.data();
+  const char* const end = base + bytes.size();
+  auto unpaired = text.unpaired.begin();
+  const char* start = base;
+  const char* pos = base;
+  const auto emit = [&](const char* line_end) {
+    bool holds_unpaired = false;
+    while (unpaired != text.unpaired.end() && *unpaired < static_cast<size_t>(line_end - base)) {
+      holds_unpaired = true;
+      ++unpaired;
+    }
+    take(std::string_view(start, static_cast<size_t>(line_end - start)), holds_unpaired);
+  };
+  while (pos != end) {
+    if (*pos != '\r' && *pos != '\n') {
+      ++pos;
+      continue;
+    }
+    // The break is measured before `take`, which may write over the lines walked so far.
+    const char* const next = pos + ((*pos == '\r' && pos + 1 != end && pos[1] == '\n') ? 2 : 1);
+    emit(pos);
+    pos = next;
+    start = pos;
+  }
+  if (start != end) emit(end);
+}
+
+}  // namespace quarnel
