@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Kills the program at random moments while it edits a large HOSTS file, and checks after every
 # kill: the HOSTS file is exactly the old or exactly the new text, a ReadOnly file edited by /a,
-# /r, /am or /rm is still ReadOnly, and nothing but the HOSTS file is left in its folder.
+# /r, /am or /rm is still ReadOnly, and once the next run has held the edit lock, nothing but the
+# HOSTS file is left in its folder (a killed run cannot remove its own temporary file).
 # Usage: scripts/kill-test.sh [ROUNDS (60)] [LINES (300000)] [SECONDS, a bound on the whole (300)]
 # The program is build/quarnel unless QUARNEL names another.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root_dir"
 rounds="${1:-60}"
 lines="${2:-300000}"
 budget="${3:-300}"
@@ -52,7 +54,7 @@ for i in "${!commands[@]}"; do
   new_files[i]="$work/new$i"
 done
 
-failures=0 kills=0 old=0 new=0
+failures=0 kills=0 old=0 new=0 swept=0
 deadline=$((SECONDS + budget))
 for ((round = 0; round < rounds && SECONDS < deadline; round++)); do
   i=$((RANDOM % ${#commands[@]}))
@@ -80,6 +82,9 @@ for ((round = 0; round < rounds && SECONDS < deadline; round++)); do
     [ $((0$(stat -c %a "$hosts") & 0200)) -ne 0 ]; then
     problem+=" ReadOnly lost;"
   fi
+  # The next run, a backup that leaves the HOSTS file as it is, sweeps what the killed one left.
+  [ -z "$(find "$windows/System32/drivers/etc" -mindepth 1 ! -name hosts)" ] || swept=$((swept + 1))
+  WINDIR="$windows" "$program" /b "$work/after.bak" >/dev/null || problem+=" next run failed;"
   leftovers="$(find "$windows/System32/drivers/etc" -mindepth 1 ! -name hosts -printf '%f ')"
   [ -z "$leftovers" ] || problem+=" left behind: $leftovers;"
   if [ -n "$problem" ]; then
@@ -87,5 +92,6 @@ for ((round = 0; round < rounds && SECONDS < deadline; round++)); do
     echo "round $round: ${commands[$i]%% *} (ReadOnly $read_only, killed after ${delay_ms} ms):$problem"
   fi
 done
-echo "kill test: $round rounds, $kills kills, $old old, $new new, $failures with a fault ($lines lines)"
+echo "kill test: $round rounds, $kills kills, $old old, $new new, $swept leftovers swept by the" \
+  "next run, $failures with a fault ($lines lines)"
 [ "$failures" -eq 0 ]

@@ -9,4 +9,4 @@ build_dir="$root_dir/build-windows"
 "$root_dir/scripts/build-windows.sh"
 # The tests leave a persistent Wine server behind (scripts/wine-run.sh); stop it at the end.
 trap 'QUARNEL_WINEPREFIX="$build_dir/wine-prefix" "$root_dir/scripts/wine-run.sh" --stop-server' EXIT
-ctest --test-dir "$build_dir" --output-on-failure -j "${QUARNEL_JOBS:-2}" -LE awaiting-fix "$@"
+ctest --test-dir "$build_dir" --output-on-failure -j "${QUARNEL_JOBS:-2}" "$@"
