@@ -5,7 +5,8 @@
 # New inputs go to build-fuzz/corpus/<target>/ (the seeds in the repository stay as they are);
 # a failing input is kept as build-fuzz/crash-<target>-*, and the script then fails.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root_dir"
 seconds="${1:-30}"
 shift || true
 targets=("$@")

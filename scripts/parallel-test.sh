@@ -4,7 +4,8 @@
 # Usage: scripts/parallel-test.sh [ROUNDS (100)]; the program is build/quarnel unless QUARNEL
 # names another.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root_dir"
 rounds="${1:-100}"
 program="$(realpath "${QUARNEL:-build/quarnel}")"
 work="$(mktemp -d)"

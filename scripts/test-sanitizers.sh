@@ -2,7 +2,8 @@
 # Builds the native program and its whole suite with AddressSanitizer and UBSan into
 # build-sanitize/ and runs it: any report of either ends the test that caused it with a failure.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root_dir"
 scripts/install-deps.sh
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
@@ -10,4 +11,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS
 cmake --build build-sanitize -j "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" "$@"
+# AddressSanitizer reserves its shadow memory up front, more than the address-space limit of the
+# out-of-memory test leaves; the ordinary suite runs that test.
+ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" \
+  -E 'EndToEndHostileFiles.RunningOutOfMemory' "$@"
