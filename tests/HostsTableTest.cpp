@@ -71,11 +71,11 @@ TEST(HostsText, LinesWithAnUnpairedSurrogateAreNoEntries) {
 TEST(DefaultHostsText, HasTheWindowsLayoutAndNoEntry) {
   const Lines& lines = DefaultHostsText();
   ASSERT_EQ(21u, lines.size());
-  for (size_t index : {1, 3, 9, 12, 14}) EXPECT_EQ(u"#", lines[index]);
+  for (const size_t index : {1u, 3u, 9u, 12u, 14u}) EXPECT_EQ(u"#", lines[index]);
   EXPECT_EQ(u"", lines[17]);
   EXPECT_EQ(u"102.54.94.97", lines[15].substr(7, 12));
   EXPECT_EQ(u"38.25.63.10", lines[16].substr(8, 11));
-  for (size_t index : {15, 16}) {
+  for (const size_t index : {15u, 16u}) {
     EXPECT_EQ(u"     ", lines[index].substr(19, 5));
     EXPECT_NE(u' ', lines[index][24]);
     EXPECT_EQ(u' ', lines[index][47]);
