@@ -3,7 +3,7 @@
 
 #include "cli/AddressCheck.h"
 #include "cli/CommandTable.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

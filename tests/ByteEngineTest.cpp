@@ -9,8 +9,8 @@
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/SingleEntryEdits.h"
-#include "hosts/Utf.h"
 #include "maintenance/BackupRestore.h"
+#include "text/Utf.h"
 
 namespace quarnel::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/EntryRecognition.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "hosts/Errors.h"
 #include "hosts/HostsPath.h"
-#include "hosts/Utf.h"
 #include "platform/FakePlatform.h"
+#include "text/Utf.h"
 
 namespace quarnel::testing {
 

@@ -1,7 +1,7 @@
 // UTF-8 decoding and encoding at the edges where conversions go wrong.
 #include <gtest/gtest.h>
 
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

@@ -4,7 +4,7 @@
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsTable.h"
 #include "hosts/TextOutput.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

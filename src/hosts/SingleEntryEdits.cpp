@@ -6,8 +6,8 @@
 #include "hosts/HostsPath.h"
 #include "hosts/HostsTable.h"
 #include "hosts/TextOutput.h"
-#include "hosts/Utf.h"
 #include "platform/Platform.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

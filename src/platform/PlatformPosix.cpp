@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/Utf.h"
 #include "platform/Platform.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
