@@ -12,7 +12,7 @@
 #include "maintenance/BackupRestore.h"
 #include "text/Utf.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 class ShapeGenerator {
@@ -157,4 +157,4 @@ TEST(ByteEngine, ArgumentsWithAnUnpairedSurrogateMatchNoLine) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

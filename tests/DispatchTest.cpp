@@ -9,7 +9,7 @@
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
+using test::FakeWindows;
 
 class RunTest : public ::testing::Test {
  protected:
@@ -26,7 +26,7 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAnEdit) {
   EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
   EXPECT_EQ("Removing entry from HOSTS file...\r\nDone.\r\n", windows_.fake.output);
   EXPECT_EQ("", windows_.Hosts());
-  EXPECT_EQ(protective, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(protective, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
@@ -38,7 +38,7 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
       "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". There is not enough space on the disk\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 // A run stopped at any moment must find the file with its old or its new attributes: the edits
@@ -67,7 +67,7 @@ TEST_F(RunTest, GuardedEditsNeverLiftProtectionAndProtectedFilesStayRefusedElsew
     windows_.fake.output.clear();
     EXPECT_EQ(c.exit_code, RunWith(c.arguments));
     EXPECT_EQ(c.hosts, windows_.Hosts());
-    EXPECT_EQ(protective, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+    EXPECT_EQ(protective, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
     EXPECT_TRUE(windows_.fake.attribute_changes.empty());
     if (c.exit_code == kExitError) {
       EXPECT_NE(std::string::npos,
@@ -87,7 +87,7 @@ TEST_F(RunTest, FailureToGiveTheNewFileItsAttributesIsAnError) {
       "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
@@ -109,12 +109,12 @@ TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
 
 TEST_F(RunTest, NewHostsFileKeepsTheAttributesItWasCreatedWith) {
   EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
-  EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 TEST_F(RunTest, GuardActsOnTheFileALinkLeadsTo) {
   windows_.fake.AddFile(u"D:\\real\\hosts", "1.1.1.1 ads\r\n", kAttributeReadOnly);
-  windows_.fake.AddLink(testing::kFakeHostsPath, u"D:\\real\\hosts");
+  windows_.fake.AddLink(test::kFakeHostsPath, u"D:\\real\\hosts");
   EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
   const FakePlatform::File* real = windows_.fake.FindFile(u"D:\\real\\hosts");
   EXPECT_EQ("0.0.0.0 ads\r\n", real->bytes);
@@ -136,7 +136,7 @@ TEST_F(RunTest, FailedConsoleLineStopsTheCommandBeforeItsOperation) {
   // The error line cannot be written either, so the error escapes the run.
   EXPECT_THROW(RunWith(u"/r ads"), EInOutError);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 TEST_F(RunTest, APipeWhoseReaderHasGoneStopsNothingAndIsNotReported) {
@@ -145,7 +145,7 @@ TEST_F(RunTest, APipeWhoseReaderHasGoneStopsNothingAndIsNotReported) {
   // Both lines wait in the buffer until the run ends, and the last flush fails silently.
   EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
   EXPECT_EQ("", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
   EXPECT_EQ("", windows_.fake.output);
   EXPECT_EQ("", windows_.fake.error_output);
 }

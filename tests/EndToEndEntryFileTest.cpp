@@ -5,7 +5,7 @@
 
 #include "ProgramRunner.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -176,4 +176,4 @@ TEST(EndToEndEntryFileCommands, WrongCountsAndAddressesAreInvalidCommandLines) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

@@ -7,7 +7,7 @@
 
 #include "ProgramRunner.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 constexpr uint32_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kArchive = 0x20;
@@ -241,4 +241,4 @@ TEST(EndToEndMaintenance, WrongArgumentCountsAreInvalidCommandLines) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

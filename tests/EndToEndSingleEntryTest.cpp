@@ -5,7 +5,7 @@
 
 #include "ProgramRunner.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 TEST(EndToEndAdd, CreatesDefaultHostsThenAppendsEntry) {
@@ -140,9 +140,9 @@ TEST(EndToEndLongAddress, IsRemovedAndAddedLikeAShortOne) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 TEST(EndToEndAttributes, ReadOnlyHostsIsEditedAndStaysReadOnly) {
@@ -178,4 +178,4 @@ TEST(EndToEndErrors, PipeWhoseReaderHasGoneStopsNothing) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

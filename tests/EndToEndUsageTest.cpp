@@ -3,7 +3,7 @@
 
 #include "ProgramRunner.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 // Lines 1 to 26 of the screen, typed out here so that a slip in the program's copy shows.
@@ -74,4 +74,4 @@ TEST(EndToEndHelp, HelpWordWithMoreArgumentsIsAnInvalidCommandLine) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

@@ -8,7 +8,7 @@
 #include "hosts/EntryFileEdits.h"
 #include "RowByRowModel.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 const std::string kMissingEntryFile =
@@ -269,4 +269,4 @@ TEST(EntryFileEdits, IndexedResultsEqualTheRowByRowRules) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

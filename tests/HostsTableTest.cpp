@@ -9,7 +9,7 @@
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
+using test::FakeWindows;
 
 // Keeps every line but those for which `drop` holds, then adds `added`.
 template <typename Drop>

@@ -9,7 +9,7 @@
 #include "hosts/EntryRecognition.h"
 #include "hosts/TextLines.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 
 struct ModelRow {
   std::u16string text;
@@ -116,4 +116,4 @@ inline std::string ModelRemoveFromFile(const std::string& hosts, const std::stri
   return ModelBytesOf(rows);
 }
 
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

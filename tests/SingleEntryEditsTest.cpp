@@ -12,7 +12,7 @@
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
+using test::FakeWindows;
 
 TEST(AddEntry, PlacesTheEntryByTheFirstHostName) {
   struct Case {
@@ -59,13 +59,13 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". ";
   const std::string kHosts = "1.1.1.1 a\r\n";
   const std::function<void()> edits[] = {[] { AddEntry(u"0.0.0.0", u"ads"); },
-                                         [] { AddEntriesFromFile(testing::kFakeEntryFilePath); }};
+                                         [] { AddEntriesFromFile(test::kFakeEntryFilePath); }};
   for (const auto& edit : edits) {
     for (const uint32_t code : {kErrorFileNotFound, kErrorPathNotFound}) {
       SCOPED_TRACE(code);
       FakeWindows windows;
       windows.SetEntryFile("0.0.0.0 ads\n");
-      windows.fake.attribute_errors[testing::kFakeHostsPath] = code;
+      windows.fake.attribute_errors[test::kFakeHostsPath] = code;
       edit();
       EXPECT_EQ(0u, windows.Hosts().find("# Copyright")) << "started from the default text";
     }
@@ -74,8 +74,8 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       FakeWindows windows;
       windows.SetEntryFile("0.0.0.0 ads\n");
       windows.SetHosts(kHosts);
-      windows.fake.attribute_errors[testing::kFakeHostsPath] = code;
-      const std::string report = testing::ReportOf(edit);
+      windows.fake.attribute_errors[test::kFakeHostsPath] = code;
+      const std::string report = test::ReportOf(edit);
       EXPECT_EQ(0u, report.find(kCannotOpenHosts)) << report;
       EXPECT_LT(kCannotOpenHosts.size(), report.size()) << "the system's reason follows";
       EXPECT_EQ(kHosts, windows.Hosts());
@@ -84,10 +84,10 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       SCOPED_TRACE("a directory fails as reading it fails");
       FakeWindows windows;
       windows.SetEntryFile("0.0.0.0 ads\n");
-      windows.fake.AddDirectory(testing::kFakeHostsPath);
-      const std::string read_failure = testing::ReportOf([] { RemoveEntry(u"ads"); });
+      windows.fake.AddDirectory(test::kFakeHostsPath);
+      const std::string read_failure = test::ReportOf([] { RemoveEntry(u"ads"); });
       EXPECT_EQ(0u, read_failure.find("EFOpenError: Cannot open file")) << read_failure;
-      EXPECT_EQ(read_failure, testing::ReportOf(edit));
+      EXPECT_EQ(read_failure, test::ReportOf(edit));
     }
   }
 }

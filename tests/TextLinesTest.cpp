@@ -8,7 +8,7 @@
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
+using test::FakeWindows;
 
 TEST(DecodeTextLines, FollowsMarksAndLineBreaks) {
   struct Case {

@@ -26,7 +26,7 @@ TEST(DecodeUtf8Strict, RejectsIllFormedSequences) {
       "\xF8\x88\x80\x80\x80",
   };
   for (const char* bytes : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
     std::u16string text;
     EXPECT_FALSE(DecodeUtf8Strict(std::string("ok ") + bytes + " ok", text));
   }
