@@ -58,7 +58,7 @@ TEST(EntryFileLines, YieldPairsForAddAndNamesForRemove) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const auto pair = EntryFilePair(c.line);
+    const auto pair = RecognizeEntry(c.line);
     ASSERT_EQ(c.pair.has_value(), pair.has_value());
     if (pair) {
       EXPECT_EQ(*c.pair, P(pair->address, pair->host));

@@ -85,7 +85,7 @@ inline std::string ModelAddFromFile(const std::string& hosts, const std::string&
   std::vector<ModelRow> rows = ModelRowsOf(hosts);
   Lines pending;
   for (const std::u16string& line : DecodeTextLines(entry_file)) {
-    const auto pair = EntryFilePair(line);
+    const auto pair = RecognizeEntry(line);
     if (!pair) continue;
     bool placed = false;
     for (ModelRow& row : rows) {

@@ -36,8 +36,6 @@ const Pattern& HostTokenPattern() {
   return pattern;
 }
 
-std::optional<ParsedEntry> EntryFilePair(std::u16string_view line) { return RecognizeEntry(line); }
-
 std::optional<std::u16string> EntryFileHostName(std::u16string_view line) {
   // An entry line never falls through to the first word, even when it cannot be taken apart.
   if (const auto matched = EntryPattern().Match(line)) {
