@@ -51,7 +51,11 @@ TEST(HostsText, LinesWrittenBackWithCrLfDroppedOrAdded) {
 
 TEST(HostsText, IllFormedUtf8IsAnEncodingError) {
   for (const char* bytes : {"caf\xE9\r\n", "a\r\n\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
-    EXPECT_THROW(DecodeTextBytes(bytes), EEncodingError) << bytes;
+    EXPECT_EQ(
+        "EEncodingError: No mapping for the Unicode character exists in the target multi-byte "
+        "code page",
+        test::ReportOf([&] { DecodeTextBytes(bytes); }))
+        << bytes;
   }
 }
 

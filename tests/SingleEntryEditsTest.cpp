@@ -13,6 +13,7 @@ namespace quarnel {
 namespace {
 
 using test::FakeWindows;
+using test::ReportOf;
 
 TEST(AddEntry, PlacesTheEntryByTheFirstHostName) {
   struct Case {
@@ -75,7 +76,7 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       windows.SetEntryFile("0.0.0.0 ads\n");
       windows.SetHosts(kHosts);
       windows.fake.attribute_errors[test::kFakeHostsPath] = code;
-      const std::string report = test::ReportOf(edit);
+      const std::string report = ReportOf(edit);
       EXPECT_EQ(0u, report.find(kCannotOpenHosts)) << report;
       EXPECT_LT(kCannotOpenHosts.size(), report.size()) << "the system's reason follows";
       EXPECT_EQ(kHosts, windows.Hosts());
@@ -85,9 +86,9 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       FakeWindows windows;
       windows.SetEntryFile("0.0.0.0 ads\n");
       windows.fake.AddDirectory(test::kFakeHostsPath);
-      const std::string read_failure = test::ReportOf([] { RemoveEntry(u"ads"); });
+      const std::string read_failure = ReportOf([] { RemoveEntry(u"ads"); });
       EXPECT_EQ(0u, read_failure.find("EFOpenError: Cannot open file")) << read_failure;
-      EXPECT_EQ(read_failure, test::ReportOf(edit));
+      EXPECT_EQ(read_failure, ReportOf(edit));
     }
   }
 }
@@ -95,7 +96,10 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
 TEST(AddEntry, WithoutHostsFileAFailedWriteLeavesNoFile) {
   FakeWindows windows;
   windows.fake.FailNext(FileStep::kWrite, kErrorDiskFull);
-  EXPECT_THROW(AddEntry(u"0.0.0.0", u"b"), EInOutError);
+  EXPECT_EQ(
+      "EInOutError: Cannot write file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". There is not "
+      "enough space on the disk",
+      ReportOf([] { AddEntry(u"0.0.0.0", u"b"); }));
   EXPECT_EQ("<missing>", windows.Hosts());
 }
 
@@ -108,7 +112,10 @@ TEST(RemoveEntry, RemovesEveryEntryOfTheNameOnly) {
 
 TEST(RemoveEntry, MissingHostsFileIsAnOpenErrorAndCreatesNothing) {
   FakeWindows windows;
-  EXPECT_THROW(RemoveEntry(u"ads"), EFOpenError);
+  EXPECT_EQ(
+      "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The system "
+      "cannot find the file specified",
+      ReportOf([] { RemoveEntry(u"ads"); }));
   EXPECT_EQ("<missing>", windows.Hosts());
 }
 
@@ -116,7 +123,10 @@ TEST(AddEntry, FailedWriteLeavesTheOldFile) {
   FakeWindows windows;
   windows.SetHosts("1.1.1.1 a\r\n");
   windows.fake.FailNext(FileStep::kWrite, kErrorDiskFull);
-  EXPECT_THROW(AddEntry(u"0.0.0.0", u"b"), EInOutError);
+  EXPECT_EQ(
+      "EInOutError: Cannot write file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". There is not "
+      "enough space on the disk",
+      ReportOf([] { AddEntry(u"0.0.0.0", u"b"); }));
   EXPECT_EQ("1.1.1.1 a\r\n", windows.Hosts());
 }
 
