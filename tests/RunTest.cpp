@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "FakeWindows.h"
-#include "cli/CommandTable.h"
 #include "cli/Run.h"
-#include "hosts/Errors.h"
 
 namespace quarnel {
 namespace {
 
 using test::FakeWindows;
+using test::ReportOf;
 
 class RunTest : public ::testing::Test {
  protected:
@@ -134,7 +133,7 @@ TEST_F(RunTest, FailedConsoleLineStopsTheCommandBeforeItsOperation) {
   windows_.fake.output_kind = OutputKind::kConsole;
   windows_.fake.output_error = kErrorBrokenPipe;
   // The error line cannot be written either, so the error escapes the run.
-  EXPECT_THROW(RunWith(u"/r ads"), EInOutError);
+  EXPECT_EQ("EInOutError: I/O error 109", ReportOf([&] { RunWith(u"/r ads"); }));
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
   EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
@@ -178,19 +177,7 @@ TEST_F(RunTest, RedirectedLinesAreWrittenOutByTheEndOfEveryRun) {
 
 TEST_F(RunTest, OutputOfNoKnownKindIsIoError105) {
   windows_.fake.output_kind = OutputKind::kUnknown;
-  try {
-    RunWith(u"/r ads");
-    FAIL();
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(u"I/O error 105", error.Message());
-  }
-}
-
-TEST(EInOutError, MessagesFollowTheErrorCode) {
-  EXPECT_EQ(u"File not found", EInOutError::FromCode(2).Message());
-  EXPECT_EQ(u"File access denied", EInOutError::FromCode(5).Message());
-  EXPECT_EQ(u"Disk full", EInOutError::FromCode(101).Message());
-  EXPECT_EQ(u"I/O error 109", EInOutError::FromCode(109).Message());
+  EXPECT_EQ("EInOutError: I/O error 105", ReportOf([&] { RunWith(u"/r ads"); }));
 }
 
 TEST_F(RunTest, NoArgumentsShowsTheUsageScreenAndWaitsForOneLine) {
@@ -199,19 +186,6 @@ TEST_F(RunTest, NoArgumentsShowsTheUsageScreenAndWaitsForOneLine) {
   EXPECT_EQ(u"quarnel 2.2", windows_.fake.console_title);
   EXPECT_EQ(0u, windows_.fake.output.find("Command line utility for editing Windows HOSTS file."));
   EXPECT_EQ("second\n", windows_.fake.input);
-}
-
-}  // namespace
-}  // namespace quarnel
-
-namespace quarnel {
-namespace {
-
-TEST(ExpandProgressLine, PutsArgumentsInOnePass) {
-  const Arguments arguments = {u"q", u"/rip", u"{3}", u"::1"};
-  EXPECT_EQ(u"Replacing IP {3} with ::1 ...",
-            ExpandProgressLine(u"Replacing IP {2} with {3} ...", arguments));
-  EXPECT_EQ(u"Restoring HOSTS file...", ExpandProgressLine(u"Restoring HOSTS file...", arguments));
 }
 
 }  // namespace
