@@ -60,10 +60,9 @@ TEST(SetHostsAttributes, ReachesTheTargetOfALinkAndIgnoresAMissingFile) {
   SetHostsAttributes(u"r");
   EXPECT_EQ(kAttributeReadOnly, fake.FindFile(u"C:\\real\\hosts")->attributes);
 
-  FakePlatform empty;
-  ScopedPlatform scoped_empty(empty);
+  test::FakeWindows without_hosts;
   EXPECT_NO_THROW(SetHostsAttributes(u"ra"));
-  EXPECT_TRUE(empty.files.empty());
+  EXPECT_EQ("<missing>", without_hosts.Hosts());
 }
 
 }  // namespace
