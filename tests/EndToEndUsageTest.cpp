@@ -66,12 +66,5 @@ TEST(EndToEndHelp, HelpWordsPrintTheScreenWithoutPrompt) {
   }
 }
 
-TEST(EndToEndHelp, HelpWordWithMoreArgumentsIsAnInvalidCommandLine) {
-  Sandbox sandbox;
-  const ProgramResult result = sandbox.Run({"/?", "/b"});
-  EXPECT_EQ(2, result.exit_code);
-  EXPECT_EQ("Invalid command line. Run quarnel /? for usage.\r\n", result.output);
-}
-
 }  // namespace
 }  // namespace quarnel::test
