@@ -19,7 +19,8 @@ command -v clang++ >/dev/null || {
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq clang
 }
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_FUZZERS=ON >/dev/null
+  -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_FUZZERS=ON \
+  -DQUARNEL_WARNINGS_AS_ERRORS="${QUARNEL_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

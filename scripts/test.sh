@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the native suite, the native suite
 # again under AddressSanitizer and UBSan, each fuzzer for a short while, then the Windows
-# program and its suite under Wine.
+# program and its suite under Wine. Every build here fails on a compiler warning.
 set -euo pipefail
+export QUARNEL_WARNINGS_AS_ERRORS="${QUARNEL_WARNINGS_AS_ERRORS:-ON}"
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root_dir"
 scripts/test-native.sh

@@ -4,7 +4,7 @@
 #include "FakeWindows.h"
 #include "hosts/AddressReplacement.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 TEST(ReplaceAddress, RewritesEveryEntryOfTheExactAddressInPlace) {
@@ -73,4 +73,4 @@ TEST(ReplaceAddress, FailuresLeaveTheHostsFileAsItWas) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

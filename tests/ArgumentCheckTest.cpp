@@ -3,7 +3,7 @@
 
 #include "cli/AddressCheck.h"
 #include "cli/CommandTable.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -13,13 +13,32 @@ const std::vector<std::u16string> kLineBreaks = {u"\n", u"\r",     u"\r\n",   u"
                                                  u"\f", u"\u0085", u"\u2028", u"\u2029"};
 
 TEST(IsAddress, AcceptsBothFormsAsAWhole) {
-  for (const std::u16string address : {u"0.0.0.0", u"999.999.999.999", u"::1", u"fe80::1",
-                                       u"abcd:efgh", u"::", u"1:2:3:4:5:6:7:8"}) {
-    EXPECT_TRUE(IsAddress(address)) << ToUtf8(address);
-  }
-  for (const std::u16string address :
-       {u"1.2.3", u"1.2.3.4.5", u"fe80::1%4", u"::ffff:1.2.3.4", u"", u" 1.2.3.4", u"1.2.3.4 "}) {
-    EXPECT_FALSE(IsAddress(address)) << ToUtf8(address);
+  struct Case {
+    const char* why;
+    std::u16string argument;
+    bool address;
+  };
+  const Case cases[] = {
+      {"dotted", u"0.0.0.0", true},
+      {"no range check", u"999.999.999.999", true},
+      {"ipv6 loopback", u"::1", true},
+      {"ipv6 groups", u"fe80::1", true},
+      {"word characters in groups", u"abcd:efgh", true},
+      {"colons alone", u"::", true},
+      {"eight groups", u"1:2:3:4:5:6:7:8", true},
+      {"three dotted groups", u"1.2.3", false},
+      {"five dotted groups", u"1.2.3.4.5", false},
+      {"zone index", u"fe80::1%4", false},
+      {"mixed forms", u"::ffff:1.2.3.4", false},
+      {"empty", u"", false},
+      {"leading blank", u" 1.2.3.4", false},
+      {"trailing blank", u"1.2.3.4 ", false},
+      {"five characters in a group", u"abcde::1", false},
+      {"four digits in a dotted group", u"1.2.3.1234", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(c.address, IsAddress(c.argument));
   }
 }
 

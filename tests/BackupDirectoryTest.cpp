@@ -1,8 +1,8 @@
 // The directory part of a backup path, the directory test and the creation of missing levels.
 #include <gtest/gtest.h>
 
+#include "FakeWindows.h"
 #include "maintenance/BackupDirectory.h"
-#include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {
@@ -53,16 +53,16 @@ TEST(BackupDirectoryExists, OnlyTheCodesOfAbsenceMeanMissing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    FakePlatform fake;
-    ScopedPlatform scoped(fake);
+    test::FakeWindows windows;
+    FakePlatform& fake = windows.fake;
     fake.attribute_errors[u"C:\\work\\dir"] = c.error;
     EXPECT_EQ(c.exists, BackupDirectoryExists(u"C:\\work\\dir"));
   }
 }
 
 TEST(BackupDirectoryExists, AcceptsDirectoriesAndLinksToThemButNotFiles) {
-  FakePlatform fake;
-  ScopedPlatform scoped(fake);
+  test::FakeWindows windows;
+  FakePlatform& fake = windows.fake;
   fake.AddDirectory(u"C:\\real");
   fake.AddFile(u"C:\\file", "x");
   fake.AddLink(u"C:\\link", u"C:\\real");
@@ -76,8 +76,8 @@ TEST(BackupDirectoryExists, AcceptsDirectoriesAndLinksToThemButNotFiles) {
 }
 
 TEST(CreateBackupDirectory, PausesOnceThenCreatesMissingLevelsOutermostFirst) {
-  FakePlatform fake;
-  ScopedPlatform scoped(fake);
+  test::FakeWindows windows;
+  FakePlatform& fake = windows.fake;
   fake.AddDirectory(u"C:\\Backups");
   CreateBackupDirectory(u"C:\\Backups\\New1\\New2\\New3");
   EXPECT_EQ(std::vector<uint32_t>{500}, fake.sleeps);
@@ -91,8 +91,8 @@ TEST(CreateBackupDirectory, NeitherPausesNorCreatesWhenNothingIsMissing) {
                                         u"C:", u"C:\\link", u"C:\\denied"};
   for (const std::u16string& directory : directories) {
     SCOPED_TRACE(std::string(directory.begin(), directory.end()));
-    FakePlatform fake;
-    ScopedPlatform scoped(fake);
+    test::FakeWindows windows;
+    FakePlatform& fake = windows.fake;
     fake.AddDirectory(u"C:\\real");
     fake.AddLink(u"C:\\link", u"C:\\real");
     fake.attribute_errors[u"C:\\denied"] = kErrorAccessDenied;
@@ -103,8 +103,8 @@ TEST(CreateBackupDirectory, NeitherPausesNorCreatesWhenNothingIsMissing) {
 }
 
 TEST(CreateBackupDirectory, StopsAtTheFirstLevelThatCannotBeCreated) {
-  FakePlatform fake;
-  ScopedPlatform scoped(fake);
+  test::FakeWindows windows;
+  FakePlatform& fake = windows.fake;
   // The outer level looks missing but cannot be created; the deeper one could be, and must not.
   fake.AddDirectory(u"C:\\Backups\\New1");
   fake.attribute_errors[u"C:\\Backups\\New1"] = kErrorFileNotFound;
@@ -116,8 +116,8 @@ TEST(CreateBackupDirectory, StopsAtTheFirstLevelThatCannotBeCreated) {
 
 TEST(CreateBackupDirectory, RelativeLevelsAreCreatedUnderTheCurrentDirectory) {
   for (const std::u16string directory : {u"new\\nested", u"new/nested"}) {
-    FakePlatform fake;
-    ScopedPlatform scoped(fake);
+    test::FakeWindows windows;
+    FakePlatform& fake = windows.fake;
     CreateBackupDirectory(directory);
     EXPECT_EQ((Paths{u"C:\\work\\new", u"C:\\work\\new\\nested"}), fake.created_directories);
   }

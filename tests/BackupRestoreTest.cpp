@@ -1,33 +1,27 @@
 // Backup and restore against the fake: what is read, what is written, and what a failure leaves.
 #include <gtest/gtest.h>
 
-#include "hosts/Errors.h"
+#include "FakeWindows.h"
 #include "hosts/HostsPath.h"
 #include "maintenance/BackupRestore.h"
-#include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {
 
-constexpr char16_t kHosts[] = u"C:\\Windows\\System32\\drivers\\etc\\hosts";
+using test::ReportOf;
+const std::u16string& kHosts = test::kFakeHostsPath;
 
 class BackupRestoreTest : public ::testing::Test {
  protected:
-  BackupRestoreTest() { SetHostsPath(kHosts); }
-  FakePlatform fake_;
-  ScopedPlatform scoped_{fake_};
+  test::FakeWindows windows_;
+  FakePlatform& fake_ = windows_.fake;
 };
 
 TEST_F(BackupRestoreTest, BackupWithoutHostsFileCreatesNothingAndDoesNotPause) {
-  try {
-    BackupHosts(u"C:\\New1\\New2\\hosts.bak");
-    FAIL() << "no error raised";
-  } catch (const EFOpenError& error) {
-    EXPECT_EQ(
-        u"Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The system "
-        u"cannot find the path specified",
-        error.Message());
-  }
+  EXPECT_EQ(
+      "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The "
+      "system cannot find the file specified",
+      ReportOf([] { BackupHosts(u"C:\\New1\\New2\\hosts.bak"); }));
   EXPECT_TRUE(fake_.sleeps.empty());
   EXPECT_TRUE(fake_.created_directories.empty());
   EXPECT_EQ(nullptr, fake_.FindFile(u"C:\\New1\\New2\\hosts.bak"));
@@ -39,7 +33,10 @@ TEST_F(BackupRestoreTest, BackupOntoTheHostsFileRewritesItsOwnLinesUnlessProtect
   EXPECT_EQ("a\r\nb\r\nc\r\n", fake_.FindFile(kHosts)->bytes);
 
   fake_.AddFile(kHosts, "a\nb", kAttributeReadOnly);
-  EXPECT_THROW(BackupHosts(kHosts), EFCreateError);
+  EXPECT_EQ(
+      "EFCreateError: Cannot create file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is "
+      "denied",
+      ReportOf([] { BackupHosts(kHosts); }));
   EXPECT_EQ("a\nb", fake_.FindFile(kHosts)->bytes);
 }
 
@@ -47,14 +44,22 @@ TEST_F(BackupRestoreTest, RestoreThatFailsWhileWritingLeavesTheHostsFileAsItWas)
   fake_.AddFile(kHosts, "0.0.0.0 keep\r\n");
   fake_.AddFile(u"C:\\b.bak", "1.2.3.4 new\r\n");
   fake_.FailNext(FileStep::kWrite, kErrorDiskFull);
-  EXPECT_THROW(RestoreHosts(u"C:\\b.bak"), EInOutError);
+  EXPECT_EQ(
+      "EInOutError: Cannot write file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". There is not "
+      "enough space on the disk",
+      ReportOf([] { RestoreHosts(u"C:\\b.bak"); }));
   EXPECT_EQ("0.0.0.0 keep\r\n", fake_.FindFile(kHosts)->bytes);
 }
 
 TEST_F(BackupRestoreTest, RestoreCreatesNoDirectoryForTheHostsFile) {
+  // A Windows folder without the HOSTS file's folder.
+  SetHostsPath(u"C:\\Gone\\System32\\drivers\\etc\\hosts");
   fake_.AddFile(u"C:\\b.bak", "1.2.3.4 new\r\n");
-  EXPECT_THROW(RestoreHosts(u"C:\\b.bak"), EFCreateError);
-  EXPECT_THROW(RestoreHosts(u""), EFCreateError);
+  const std::string cannot_create =
+      "EFCreateError: Cannot create file \"C:\\Gone\\System32\\drivers\\etc\\hosts\". The system "
+      "cannot find the path specified";
+  EXPECT_EQ(cannot_create, ReportOf([] { RestoreHosts(u"C:\\b.bak"); }));
+  EXPECT_EQ(cannot_create, ReportOf([] { RestoreHosts(u""); }));
   EXPECT_TRUE(fake_.created_directories.empty());
   EXPECT_TRUE(fake_.sleeps.empty());
 }

@@ -9,10 +9,10 @@
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/SingleEntryEdits.h"
-#include "hosts/Utf.h"
 #include "maintenance/BackupRestore.h"
+#include "text/Utf.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 class ShapeGenerator {
@@ -157,4 +157,4 @@ TEST(ByteEngine, ArgumentsWithAnUnpairedSurrogateMatchNoLine) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

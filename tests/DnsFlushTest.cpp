@@ -1,8 +1,8 @@
 // The DNS flush: ipconfig by its full path, hidden, and the pause after it.
 #include <gtest/gtest.h>
 
+#include "FakeWindows.h"
 #include "maintenance/DnsFlush.h"
-#include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {
@@ -17,8 +17,8 @@ TEST(FlushDnsCache, StartsIpconfigFromTheSystemDirectoryThenPauses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.system_directory.begin(), c.system_directory.end()));
-    FakePlatform fake;
-    ScopedPlatform scoped(fake);
+    test::FakeWindows windows;
+    FakePlatform& fake = windows.fake;
     fake.system_directory = c.system_directory;
     FlushDnsCache();
     EXPECT_EQ(std::vector<std::u16string>{c.command_line}, fake.started_commands);

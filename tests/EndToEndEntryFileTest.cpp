@@ -4,8 +4,9 @@
 #include <filesystem>
 
 #include "ProgramRunner.h"
+#include "SandboxAttributes.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,26 +20,17 @@ std::string CannotOpen(const fs::path& path) {
          "\". The system cannot find the file specified\r\n";
 }
 
-bool IsReadOnly(const fs::path& path) {
-  return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
-}
-
-void MakeReadOnly(const fs::path& path) {
-  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
-}
-
 TEST(EndToEndAddEntries, MergesTheListAndKeepsTheAttributes) {
   Sandbox sandbox;
   sandbox.Write(sandbox.HostsFile(), "# mine\n1.1.1.1 ads.example old\n2.2.2.2 ADS.EXAMPLE\n");
   sandbox.Write("list.txt", "0.0.0.0 ads.example\n# skipped\nbare.example\n0.0.0.0 new.example\n");
-  MakeReadOnly(sandbox.HostsFile());
+  SetAttributes(sandbox.HostsFile(), kReadOnly);
   const ProgramResult result = sandbox.Run({"/AM", "list.txt"});
   EXPECT_EQ(0, result.exit_code);
   EXPECT_EQ("Adding entries to HOSTS file...\r\nDone.\r\n", result.output);
   EXPECT_EQ("# mine\r\n0.0.0.0 ads.example\r\n0.0.0.0 new.example\r\n",
             sandbox.Read(sandbox.HostsFile()));
-  EXPECT_TRUE(IsReadOnly(sandbox.HostsFile()));
+  EXPECT_EQ(kReadOnly, Attributes(sandbox.HostsFile()));
 }
 
 TEST(EndToEndAddEntries, MissingEntryFileWithoutHostsFileWritesNothing) {
@@ -57,13 +49,13 @@ TEST(EndToEndAddEntries, IllFormedFilesLeaveHostsAndItsAttributesAsTheyWere) {
     const std::string hosts = hosts_ill_formed ? "# caf\xE9\n1.1.1.1 a\n" : "1.1.1.1 a\n";
     sandbox.Write(sandbox.HostsFile(), hosts);
     sandbox.Write("list.txt", hosts_ill_formed ? "0.0.0.0 a\n" : "0.0.0.0 a # caf\xE9\n");
-    MakeReadOnly(sandbox.HostsFile());
+    SetAttributes(sandbox.HostsFile(), kReadOnly);
     const ProgramResult result = sandbox.Run({"/am", "list.txt"});
     EXPECT_EQ(1, result.exit_code);
     EXPECT_EQ("Adding entries to HOSTS file...\r\n" + kIllFormed, result.output);
     EXPECT_EQ(hosts, sandbox.Read(sandbox.HostsFile()));
     // The saved attributes come back even when the edit fails.
-    EXPECT_TRUE(IsReadOnly(sandbox.HostsFile()));
+    EXPECT_EQ(kReadOnly, Attributes(sandbox.HostsFile()));
   }
 }
 
@@ -73,13 +65,13 @@ TEST(EndToEndRemoveEntries, RemovesTheListedNamesAndKeepsTheAttributes) {
                 "# ads.example\r\n0.0.0.0 ads.example\r\n10.0.0.1 keep.example ads.example\r\n"
                 "::1 TRACK.example\r\n");
   sandbox.Write("list.txt", "ads.example # why\n\n9.9.9.9 track.example\n");
-  MakeReadOnly(sandbox.HostsFile());
+  SetAttributes(sandbox.HostsFile(), kReadOnly);
   const ProgramResult result = sandbox.Run({"/rm", "list.txt"});
   EXPECT_EQ(0, result.exit_code);
   EXPECT_EQ("Removing entries from HOSTS file...\r\nDone.\r\n", result.output);
   EXPECT_EQ("# ads.example\r\n10.0.0.1 keep.example ads.example\r\n",
             sandbox.Read(sandbox.HostsFile()));
-  EXPECT_TRUE(IsReadOnly(sandbox.HostsFile()));
+  EXPECT_EQ(kReadOnly, Attributes(sandbox.HostsFile()));
 }
 
 TEST(EndToEndRemoveEntries, ErrorsCreateAndChangeNothing) {
@@ -142,38 +134,16 @@ TEST(EndToEndReplaceAddress, ErrorsLeaveTheHostsFileAsItWas) {
     SCOPED_TRACE("read-only HOSTS file: no attribute step");
     Sandbox sandbox;
     sandbox.Write(sandbox.HostsFile(), "1.1.1.1 a\n");
-    MakeReadOnly(sandbox.HostsFile());
+    SetAttributes(sandbox.HostsFile(), kReadOnly);
     const ProgramResult result = sandbox.Run({"/rip", "1.1.1.1", "0.0.0.0"});
     EXPECT_EQ(1, result.exit_code);
     EXPECT_EQ("Replacing IP 1.1.1.1 with 0.0.0.0 ...\r\nEFCreateError: Cannot create file \"" +
                   sandbox.HostsFile().string() + "\". Access is denied\r\n",
               result.output);
     EXPECT_EQ("1.1.1.1 a\n", sandbox.Read(sandbox.HostsFile()));
-    EXPECT_TRUE(IsReadOnly(sandbox.HostsFile()));
-  }
-}
-
-TEST(EndToEndEntryFileCommands, WrongCountsAndAddressesAreInvalidCommandLines) {
-  const std::vector<std::vector<std::string>> command_lines = {
-      {"/am"},
-      {"/am", "a", "b"},
-      {"/rm"},
-      {"/rm", "a", "b"},
-      {"/rip", "1.1.1.1"},
-      {"/rip", "1.1.1.1", "1.2.3"},
-      {"/rip", "1.2.3", "1.1.1.1"},
-      {"/rip", "::1", "::1", "::1"},
-  };
-  for (const auto& arguments : command_lines) {
-    SCOPED_TRACE(arguments[0] + " with " + std::to_string(arguments.size()) + " arguments");
-    Sandbox sandbox;
-    sandbox.Write(sandbox.HostsFile(), "1.1.1.1 a\n");
-    const ProgramResult result = sandbox.Run(arguments);
-    EXPECT_EQ(2, result.exit_code);
-    EXPECT_EQ("Invalid command line. Run quarnel /? for usage.\r\n", result.output);
-    EXPECT_EQ("1.1.1.1 a\n", sandbox.Read(sandbox.HostsFile()));
+    EXPECT_EQ(kReadOnly, Attributes(sandbox.HostsFile()));
   }
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

@@ -7,7 +7,7 @@
 
 #include "ProgramRunner.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 TEST(EndToEndHostileFiles, WhatIsNotARegularFileIsRefusedAtOnce) {
@@ -81,4 +81,4 @@ TEST(EndToEndHostileFiles, RunningOutOfMemoryIsOneErrorLineOnStandardOutput) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

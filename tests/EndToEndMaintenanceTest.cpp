@@ -1,38 +1,11 @@
 // End-to-end: /b, /res, /attr and /fdns on a sandbox HOSTS file, attributes as POSIX emulates them.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-
-#include <cstdlib>
 
 #include "ProgramRunner.h"
+#include "SandboxAttributes.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
-
-constexpr uint32_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kArchive = 0x20;
-constexpr char kAttributeName[] = "user.quarnel.attributes";
-
-// The attribute set as the POSIX platform keeps it: ReadOnly is the missing owner write bit, the
-// rest sit in an extended attribute, and a file without one carries Archive alone.
-uint32_t Attributes(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0xFFFFFFFF;
-  char value[16] = {};
-  const ssize_t size = ::getxattr(path.c_str(), kAttributeName, value, sizeof(value) - 1);
-  uint32_t attributes =
-      size > 0 ? static_cast<uint32_t>(std::strtoul(value, nullptr, 10)) : kArchive;
-  if ((info.st_mode & S_IWUSR) == 0) attributes |= kReadOnly;
-  return attributes;
-}
-
-void SetAttributes(const std::filesystem::path& path, uint32_t attributes) {
-  const std::string value = std::to_string(attributes & ~kReadOnly);
-  ASSERT_EQ(0, ::setxattr(path.c_str(), kAttributeName, value.data(), value.size(), 0));
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write,
-                               (attributes & kReadOnly) != 0 ? std::filesystem::perm_options::remove
-                                                             : std::filesystem::perm_options::add);
-}
 
 std::string Utf16LittleEndianWithMark(const std::string& ascii) {
   std::string bytes = "\xFF\xFE";
@@ -223,22 +196,5 @@ TEST(EndToEndFlushDns, PrintsNothingAtAll) {
   }
 }
 
-TEST(EndToEndMaintenance, WrongArgumentCountsAreInvalidCommandLines) {
-  const std::vector<std::vector<std::string>> command_lines = {
-      {"/b"}, {"/b", "x", "y"}, {"/res", "x", "y"}, {"/attr"}, {"/attr", "r", "a"}, {"/fdns", "x"},
-  };
-  for (const auto& arguments : command_lines) {
-    SCOPED_TRACE(arguments[0] + " with " + std::to_string(arguments.size()) + " arguments");
-    Sandbox sandbox;
-    sandbox.Write(sandbox.HostsFile(), "a\r\n");
-    SetAttributes(sandbox.HostsFile(), kReadOnly);
-    const ProgramResult result = sandbox.Run(arguments);
-    EXPECT_EQ(2, result.exit_code);
-    EXPECT_EQ("Invalid command line. Run quarnel /? for usage.\r\n", result.output);
-    EXPECT_EQ("a\r\n", sandbox.Read(sandbox.HostsFile()));
-    EXPECT_EQ(kReadOnly, Attributes(sandbox.HostsFile()));
-  }
-}
-
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

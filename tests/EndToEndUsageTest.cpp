@@ -3,7 +3,7 @@
 
 #include "ProgramRunner.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 // Lines 1 to 26 of the screen, typed out here so that a slip in the program's copy shows.
@@ -66,12 +66,5 @@ TEST(EndToEndHelp, HelpWordsPrintTheScreenWithoutPrompt) {
   }
 }
 
-TEST(EndToEndHelp, HelpWordWithMoreArgumentsIsAnInvalidCommandLine) {
-  Sandbox sandbox;
-  const ProgramResult result = sandbox.Run({"/?", "/b"});
-  EXPECT_EQ(2, result.exit_code);
-  EXPECT_EQ("Invalid command line. Run quarnel /? for usage.\r\n", result.output);
-}
-
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

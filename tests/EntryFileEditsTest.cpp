@@ -8,7 +8,7 @@
 #include "hosts/EntryFileEdits.h"
 #include "RowByRowModel.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 const std::string kMissingEntryFile =
@@ -58,7 +58,7 @@ TEST(EntryFileLines, YieldPairsForAddAndNamesForRemove) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const auto pair = EntryFilePair(c.line);
+    const auto pair = RecognizeEntry(c.line);
     ASSERT_EQ(c.pair.has_value(), pair.has_value());
     if (pair) {
       EXPECT_EQ(*c.pair, P(pair->address, pair->host));
@@ -269,4 +269,4 @@ TEST(EntryFileEdits, IndexedResultsEqualTheRowByRowRules) {
 }
 
 }  // namespace
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

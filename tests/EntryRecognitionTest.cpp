@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/EntryRecognition.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -89,7 +89,7 @@ TEST(EntryRecognition, NonEntryLinesHaveNoAddressOrHost) {
       u"\u0001 1.2.3.4 a",  // a leading control character is no white space
   };
   for (const std::u16string& line : lines) {
-    SCOPED_TRACE(testing::PrintToString(line));
+    SCOPED_TRACE(::testing::PrintToString(line));
     EXPECT_EQ(Recognized{}, RecognizedBytes(line));
   }
 }

@@ -6,10 +6,10 @@
 
 #include "hosts/Errors.h"
 #include "hosts/HostsPath.h"
-#include "hosts/Utf.h"
 #include "platform/FakePlatform.h"
+#include "text/Utf.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 
 inline const std::u16string kFakeHostsPath = u"C:\\Windows\\System32\\drivers\\etc\\hosts";
 inline const std::u16string kFakeEntryFilePath = u"C:\\work\\list.txt";
@@ -48,4 +48,4 @@ inline std::string ReportOf(const std::function<void()>& operation) {
   return "<no error>";
 }
 
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

@@ -12,8 +12,8 @@
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
-using testing::kFakeHostsPath;
+using test::FakeWindows;
+using test::kFakeHostsPath;
 
 const std::string kHosts =
     "# hosts\r\n127.0.0.1 localhost\r\n::1 localhost\r\n127.0.0.1 old.example\r\n"

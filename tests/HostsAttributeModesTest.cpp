@@ -10,7 +10,7 @@
 namespace quarnel {
 namespace {
 
-const std::u16string& kHosts = testing::kFakeHostsPath;
+const std::u16string& kHosts = test::kFakeHostsPath;
 constexpr uint32_t kEverything =
     kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
 
@@ -43,7 +43,7 @@ TEST(SetHostsAttributes, ModeInAnyCaseReplacesTheWholeSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode.begin(), c.mode.end()));
-    testing::FakeWindows windows;
+    test::FakeWindows windows;
     FakePlatform& fake = windows.fake;
     fake.AddFile(kHosts, "x", c.before);
     RunAttr(c.mode);
@@ -53,17 +53,16 @@ TEST(SetHostsAttributes, ModeInAnyCaseReplacesTheWholeSet) {
 }
 
 TEST(SetHostsAttributes, ReachesTheTargetOfALinkAndIgnoresAMissingFile) {
-  testing::FakeWindows windows;
+  test::FakeWindows windows;
   FakePlatform& fake = windows.fake;
   fake.AddFile(u"C:\\real\\hosts", "x", kAttributeHidden);
   fake.AddLink(kHosts, u"C:\\real\\hosts");
   SetHostsAttributes(u"r");
   EXPECT_EQ(kAttributeReadOnly, fake.FindFile(u"C:\\real\\hosts")->attributes);
 
-  FakePlatform empty;
-  ScopedPlatform scoped_empty(empty);
+  test::FakeWindows without_hosts;
   EXPECT_NO_THROW(SetHostsAttributes(u"ra"));
-  EXPECT_TRUE(empty.files.empty());
+  EXPECT_EQ("<missing>", without_hosts.Hosts());
 }
 
 }  // namespace

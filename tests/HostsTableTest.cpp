@@ -9,7 +9,7 @@
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
+using test::FakeWindows;
 
 // Keeps every line but those for which `drop` holds, then adds `added`.
 template <typename Drop>
@@ -51,7 +51,11 @@ TEST(HostsText, LinesWrittenBackWithCrLfDroppedOrAdded) {
 
 TEST(HostsText, IllFormedUtf8IsAnEncodingError) {
   for (const char* bytes : {"caf\xE9\r\n", "a\r\n\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
-    EXPECT_THROW(DecodeTextBytes(bytes), EEncodingError) << bytes;
+    EXPECT_EQ(
+        "EEncodingError: No mapping for the Unicode character exists in the target multi-byte "
+        "code page",
+        test::ReportOf([&] { DecodeTextBytes(bytes); }))
+        << bytes;
   }
 }
 
@@ -71,11 +75,11 @@ TEST(HostsText, LinesWithAnUnpairedSurrogateAreNoEntries) {
 TEST(DefaultHostsText, HasTheWindowsLayoutAndNoEntry) {
   const Lines& lines = DefaultHostsText();
   ASSERT_EQ(21u, lines.size());
-  for (size_t index : {1, 3, 9, 12, 14}) EXPECT_EQ(u"#", lines[index]);
+  for (const size_t index : {1u, 3u, 9u, 12u, 14u}) EXPECT_EQ(u"#", lines[index]);
   EXPECT_EQ(u"", lines[17]);
   EXPECT_EQ(u"102.54.94.97", lines[15].substr(7, 12));
   EXPECT_EQ(u"38.25.63.10", lines[16].substr(8, 11));
-  for (size_t index : {15, 16}) {
+  for (const size_t index : {15u, 16u}) {
     EXPECT_EQ(u"     ", lines[index].substr(19, 5));
     EXPECT_NE(u' ', lines[index][24]);
     EXPECT_EQ(u' ', lines[index][47]);

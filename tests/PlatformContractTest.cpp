@@ -7,8 +7,8 @@
 #include <memory>
 #include <random>
 
-#include "hosts/Utf.h"
 #include "platform/FakePlatform.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

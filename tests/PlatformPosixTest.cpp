@@ -13,8 +13,8 @@
 #include <random>
 #include <thread>
 
-#include "hosts/Utf.h"
 #include "platform/Platform.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace quarnel::testing {
+namespace quarnel::test {
 namespace {
 
 std::string ReadAllFrom(const std::filesystem::path& path) {
@@ -92,4 +92,4 @@ ProgramResult Sandbox::Run(const std::vector<std::string>& arguments, const std:
   return result;
 }
 
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

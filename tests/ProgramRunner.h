@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quarnel::testing {
+namespace quarnel::test {
 
 struct ProgramResult {
   int exit_code = -1;
@@ -40,4 +40,4 @@ class Sandbox {
   std::filesystem::path root_;
 };
 
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

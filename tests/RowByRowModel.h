@@ -9,7 +9,7 @@
 #include "hosts/EntryRecognition.h"
 #include "hosts/TextLines.h"
 
-namespace quarnel::testing {
+namespace quarnel::test {
 
 struct ModelRow {
   std::u16string text;
@@ -85,7 +85,7 @@ inline std::string ModelAddFromFile(const std::string& hosts, const std::string&
   std::vector<ModelRow> rows = ModelRowsOf(hosts);
   Lines pending;
   for (const std::u16string& line : DecodeTextLines(entry_file)) {
-    const auto pair = EntryFilePair(line);
+    const auto pair = RecognizeEntry(line);
     if (!pair) continue;
     bool placed = false;
     for (ModelRow& row : rows) {
@@ -116,4 +116,4 @@ inline std::string ModelRemoveFromFile(const std::string& hosts, const std::stri
   return ModelBytesOf(rows);
 }
 
-}  // namespace quarnel::testing
+}  // namespace quarnel::test

@@ -12,7 +12,8 @@
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
+using test::FakeWindows;
+using test::ReportOf;
 
 TEST(AddEntry, PlacesTheEntryByTheFirstHostName) {
   struct Case {
@@ -59,13 +60,13 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". ";
   const std::string kHosts = "1.1.1.1 a\r\n";
   const std::function<void()> edits[] = {[] { AddEntry(u"0.0.0.0", u"ads"); },
-                                         [] { AddEntriesFromFile(testing::kFakeEntryFilePath); }};
+                                         [] { AddEntriesFromFile(test::kFakeEntryFilePath); }};
   for (const auto& edit : edits) {
     for (const uint32_t code : {kErrorFileNotFound, kErrorPathNotFound}) {
       SCOPED_TRACE(code);
       FakeWindows windows;
       windows.SetEntryFile("0.0.0.0 ads\n");
-      windows.fake.attribute_errors[testing::kFakeHostsPath] = code;
+      windows.fake.attribute_errors[test::kFakeHostsPath] = code;
       edit();
       EXPECT_EQ(0u, windows.Hosts().find("# Copyright")) << "started from the default text";
     }
@@ -74,8 +75,8 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       FakeWindows windows;
       windows.SetEntryFile("0.0.0.0 ads\n");
       windows.SetHosts(kHosts);
-      windows.fake.attribute_errors[testing::kFakeHostsPath] = code;
-      const std::string report = testing::ReportOf(edit);
+      windows.fake.attribute_errors[test::kFakeHostsPath] = code;
+      const std::string report = ReportOf(edit);
       EXPECT_EQ(0u, report.find(kCannotOpenHosts)) << report;
       EXPECT_LT(kCannotOpenHosts.size(), report.size()) << "the system's reason follows";
       EXPECT_EQ(kHosts, windows.Hosts());
@@ -84,10 +85,10 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       SCOPED_TRACE("a directory fails as reading it fails");
       FakeWindows windows;
       windows.SetEntryFile("0.0.0.0 ads\n");
-      windows.fake.AddDirectory(testing::kFakeHostsPath);
-      const std::string read_failure = testing::ReportOf([] { RemoveEntry(u"ads"); });
+      windows.fake.AddDirectory(test::kFakeHostsPath);
+      const std::string read_failure = ReportOf([] { RemoveEntry(u"ads"); });
       EXPECT_EQ(0u, read_failure.find("EFOpenError: Cannot open file")) << read_failure;
-      EXPECT_EQ(read_failure, testing::ReportOf(edit));
+      EXPECT_EQ(read_failure, ReportOf(edit));
     }
   }
 }
@@ -95,7 +96,10 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
 TEST(AddEntry, WithoutHostsFileAFailedWriteLeavesNoFile) {
   FakeWindows windows;
   windows.fake.FailNext(FileStep::kWrite, kErrorDiskFull);
-  EXPECT_THROW(AddEntry(u"0.0.0.0", u"b"), EInOutError);
+  EXPECT_EQ(
+      "EInOutError: Cannot write file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". There is not "
+      "enough space on the disk",
+      ReportOf([] { AddEntry(u"0.0.0.0", u"b"); }));
   EXPECT_EQ("<missing>", windows.Hosts());
 }
 
@@ -108,7 +112,10 @@ TEST(RemoveEntry, RemovesEveryEntryOfTheNameOnly) {
 
 TEST(RemoveEntry, MissingHostsFileIsAnOpenErrorAndCreatesNothing) {
   FakeWindows windows;
-  EXPECT_THROW(RemoveEntry(u"ads"), EFOpenError);
+  EXPECT_EQ(
+      "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The system "
+      "cannot find the file specified",
+      ReportOf([] { RemoveEntry(u"ads"); }));
   EXPECT_EQ("<missing>", windows.Hosts());
 }
 
@@ -116,7 +123,10 @@ TEST(AddEntry, FailedWriteLeavesTheOldFile) {
   FakeWindows windows;
   windows.SetHosts("1.1.1.1 a\r\n");
   windows.fake.FailNext(FileStep::kWrite, kErrorDiskFull);
-  EXPECT_THROW(AddEntry(u"0.0.0.0", u"b"), EInOutError);
+  EXPECT_EQ(
+      "EInOutError: Cannot write file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". There is not "
+      "enough space on the disk",
+      ReportOf([] { AddEntry(u"0.0.0.0", u"b"); }));
   EXPECT_EQ("1.1.1.1 a\r\n", windows.Hosts());
 }
 

@@ -8,7 +8,8 @@
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
+using test::FakeWindows;
+using test::ReportOf;
 
 TEST(DecodeTextLines, FollowsMarksAndLineBreaks) {
   struct Case {
@@ -55,13 +56,11 @@ TEST(DecodeTextLines, CrLfAcrossALargeFileIsOneBreak) {
 
 TEST(DecodeTextLines, IllFormedUtf8RaisesEncodingError) {
   for (const std::string bytes : {"# caf\xE9\r\n", "\xEF\xBB\xBF\xC3", "ok\r\n\xED\xA0\x80"}) {
-    try {
-      DecodeTextLines(bytes);
-      ADD_FAILURE() << "no error for " << bytes;
-    } catch (const EEncodingError& error) {
-      EXPECT_EQ(u"No mapping for the Unicode character exists in the target multi-byte code page",
-                error.Message());
-    }
+    EXPECT_EQ(
+        "EEncodingError: No mapping for the Unicode character exists in the target multi-byte "
+        "code page",
+        ReportOf([&] { DecodeTextLines(bytes); }))
+        << bytes;
   }
 }
 
@@ -74,31 +73,20 @@ TEST(EncodeTextLines, WritesUtf8WithCrLfAfterEveryLine) {
 
 TEST(ReadTextLines, MissingFileNamesItsFullPath) {
   FakeWindows windows;
-  try {
-    ReadTextLines(u"lists\\..\\missing.txt");
-    FAIL();
-  } catch (const EFOpenError& error) {
-    EXPECT_EQ(u"EFOpenError", error.Kind());
-    EXPECT_EQ(
-        u"Cannot open file \"C:\\work\\missing.txt\". The system cannot find the file "
-        u"specified",
-        error.Message());
-  }
+  EXPECT_EQ(
+      "EFOpenError: Cannot open file \"C:\\work\\missing.txt\". The system cannot find the "
+      "file specified",
+      ReportOf([] { ReadTextLines(u"lists\\..\\missing.txt"); }));
 }
 
 TEST(ReadTextLines, FailureAfterOpeningIsAnInOutError) {
   FakeWindows windows;
   windows.fake.AddFile(u"list.txt", "a\r\n");
   windows.fake.FailNext(FileStep::kRead, kErrorSharingViolation);
-  try {
-    ReadTextLines(u"list.txt");
-    FAIL();
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(
-        u"Cannot read file \"C:\\work\\list.txt\". The process cannot access the file "
-        u"because it is being used by another process",
-        error.Message());
-  }
+  EXPECT_EQ(
+      "EInOutError: Cannot read file \"C:\\work\\list.txt\". The process cannot access the "
+      "file because it is being used by another process",
+      ReportOf([] { ReadTextLines(u"list.txt"); }));
 }
 
 TEST(WriteTextLines, ProtectedOrUnreachableTargetsFailWithCreateError) {
@@ -106,28 +94,24 @@ TEST(WriteTextLines, ProtectedOrUnreachableTargetsFailWithCreateError) {
     const char* why;
     uint32_t attributes;
     std::u16string path;
-    std::u16string message;
+    std::string report;
   };
   const Case cases[] = {
       {"read-only", kAttributeReadOnly, u"C:\\work\\t.txt",
-       u"Cannot create file \"C:\\work\\t.txt\". Access is denied"},
+       "EFCreateError: Cannot create file \"C:\\work\\t.txt\". Access is denied"},
       {"hidden", kAttributeHidden | kAttributeArchive, u"C:\\work\\t.txt",
-       u"Cannot create file \"C:\\work\\t.txt\". Access is denied"},
+       "EFCreateError: Cannot create file \"C:\\work\\t.txt\". Access is denied"},
       {"system", kAttributeSystem, u"C:\\work\\t.txt",
-       u"Cannot create file \"C:\\work\\t.txt\". Access is denied"},
+       "EFCreateError: Cannot create file \"C:\\work\\t.txt\". Access is denied"},
       {"missing directory", kAttributeArchive, u"C:\\work\\no\\t.txt",
-       u"Cannot create file \"C:\\work\\no\\t.txt\". The system cannot find the path specified"},
+       "EFCreateError: Cannot create file \"C:\\work\\no\\t.txt\". The system cannot find the "
+       "path specified"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     FakeWindows windows;
     windows.fake.AddFile(u"C:\\work\\t.txt", "old\r\n", c.attributes);
-    try {
-      WriteTextLines(c.path, {u"new"});
-      ADD_FAILURE();
-    } catch (const EFCreateError& error) {
-      EXPECT_EQ(c.message, error.Message());
-    }
+    EXPECT_EQ(c.report, ReportOf([&] { WriteTextLines(c.path, {u"new"}); }));
     EXPECT_EQ("old\r\n", windows.fake.FindFile(u"C:\\work\\t.txt")->bytes);
   }
 }
@@ -137,13 +121,10 @@ TEST(WriteTextLines, FailedWriteLeavesTheOldFile) {
     FakeWindows windows;
     windows.fake.AddFile(u"t.txt", "old\r\n");
     windows.fake.FailNext(step, kErrorDiskFull);
-    try {
-      WriteTextLines(u"t.txt", {u"new"});
-      ADD_FAILURE();
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(u"Cannot write file \"C:\\work\\t.txt\". There is not enough space on the disk",
-                error.Message());
-    }
+    EXPECT_EQ(
+        "EInOutError: Cannot write file \"C:\\work\\t.txt\". There is not enough space on the "
+        "disk",
+        ReportOf([] { WriteTextLines(u"t.txt", {u"new"}); }));
     EXPECT_EQ("old\r\n", windows.fake.FindFile(u"t.txt")->bytes);
   }
 }
@@ -152,15 +133,10 @@ TEST(WriteTextLines, TargetThatCannotBeReplacedIsACreateError) {
   FakeWindows windows;
   windows.fake.AddFile(u"t.txt", "old\r\n");
   windows.fake.FailNext(FileStep::kReplace, kErrorSharingViolation);
-  try {
-    WriteTextLines(u"t.txt", {u"new"});
-    FAIL();
-  } catch (const EFCreateError& error) {
-    EXPECT_EQ(
-        u"Cannot create file \"C:\\work\\t.txt\". The process cannot access the file "
-        u"because it is being used by another process",
-        error.Message());
-  }
+  EXPECT_EQ(
+      "EFCreateError: Cannot create file \"C:\\work\\t.txt\". The process cannot access the "
+      "file because it is being used by another process",
+      ReportOf([] { WriteTextLines(u"t.txt", {u"new"}); }));
   EXPECT_EQ("old\r\n", windows.fake.FindFile(u"t.txt")->bytes);
 }
 

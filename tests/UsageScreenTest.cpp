@@ -1,9 +1,9 @@
 // The usage screen, the help words, and which of them waits for standard input.
 #include <gtest/gtest.h>
 
+#include "FakeWindows.h"
 #include "cli/Run.h"
 #include "cli/UsageScreen.h"
-#include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {
@@ -35,8 +35,8 @@ std::string Joined(size_t count) {
 }
 
 TEST(ShowUsage, SetsTheTitleAndTakesOneLineOfInput) {
-  FakePlatform fake;
-  ScopedPlatform scoped(fake);
+  test::FakeWindows windows;
+  FakePlatform& fake = windows.fake;
   fake.input = "first\r\nsecond\n";
   EXPECT_EQ(kExitSuccess, quarnel::Run());
   EXPECT_EQ(Joined(29), fake.output);
@@ -45,16 +45,16 @@ TEST(ShowUsage, SetsTheTitleAndTakesOneLineOfInput) {
 }
 
 TEST(ShowUsage, AFailedReadIsReportedAfterTheScreen) {
-  FakePlatform fake;
-  ScopedPlatform scoped(fake);
+  test::FakeWindows windows;
+  FakePlatform& fake = windows.fake;
   fake.input_error = kErrorAccessDenied;
   EXPECT_EQ(kExitError, quarnel::Run());
   EXPECT_EQ(Joined(29) + "EInOutError: File access denied\r\n", fake.output);
 }
 
 TEST(ShowHelp, PrintsTheScreenWithoutPromptAndDoesNotWait) {
-  FakePlatform fake;
-  ScopedPlatform scoped(fake);
+  test::FakeWindows windows;
+  FakePlatform& fake = windows.fake;
   fake.command_line = u"quarnel --HELP";
   fake.input = "untouched\n";
   EXPECT_EQ(kExitSuccess, quarnel::Run());

@@ -1,7 +1,7 @@
 // UTF-8 decoding and encoding at the edges where conversions go wrong.
 #include <gtest/gtest.h>
 
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -26,7 +26,7 @@ TEST(DecodeUtf8Strict, RejectsIllFormedSequences) {
       "\xF8\x88\x80\x80\x80",
   };
   for (const char* bytes : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(bytes)));
     std::u16string text;
     EXPECT_FALSE(DecodeUtf8Strict(std::string("ok ") + bytes + " ok", text));
   }

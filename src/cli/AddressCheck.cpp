@@ -5,11 +5,14 @@
 
 namespace quarnel {
 
-bool IsAddress(const std::u16string& argument) {
-  // Compiled per check: it runs at most twice a run.
-  const Pattern address_pattern(
+const Pattern& AddressPattern() {
+  static const Pattern pattern(
       u"(^(\\w{0,4}:\\w{0,4})+$)|(^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$)");
-  const auto matched = address_pattern.Match(argument);
+  return pattern;
+}
+
+bool IsAddress(const std::u16string& argument) {
+  const auto matched = AddressPattern().Match(argument);
   // Without the multi-line option "^" holds only at the start of the argument, so a match starts
   // there, and "$" holds at the end or right before one line break that ends the argument, so a
   // match ends at one of those two places. A match shorter than the argument is therefore one

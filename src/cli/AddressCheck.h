@@ -6,6 +6,12 @@
 
 namespace quarnel {
 
+class Pattern;
+
+// Colon-separated groups of up to four word characters, or four dotted groups of one to three
+// digits, anchored at both ends.
+const Pattern& AddressPattern();
+
 // Whether `argument` is, as a whole, colon-separated groups of up to four word characters or
 // four dotted groups of one to three digits. No range is checked. An argument that the pattern
 // accepts only with a line break after it fails.

@@ -3,7 +3,7 @@
 
 #include "hosts/HostsTable.h"
 #include "hosts/TextOutput.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 

@@ -4,7 +4,7 @@
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsTable.h"
 #include "hosts/TextOutput.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -35,8 +35,6 @@ const Pattern& HostTokenPattern() {
   static const Pattern pattern(u"^\\s*[^#\\s]+");
   return pattern;
 }
-
-std::optional<ParsedEntry> EntryFilePair(std::u16string_view line) { return RecognizeEntry(line); }
 
 std::optional<std::u16string> EntryFileHostName(std::u16string_view line) {
   // An entry line never falls through to the first word, even when it cannot be taken apart.

@@ -14,10 +14,6 @@ namespace quarnel {
 // entry.
 const Pattern& HostTokenPattern();
 
-// The address and first host name of an entry-file line for /am: only entry lines yield a pair.
-// Nothing for an entry line that ParseEntry cannot take apart.
-std::optional<ParsedEntry> EntryFilePair(std::u16string_view line);
-
 // The host name of an entry-file line for /rm: an entry's first host name, else the first word
 // trimmed of control characters. Nothing for a line without a word, a comment, an entry that
 // ParseEntry cannot take apart, or a word of control characters alone.

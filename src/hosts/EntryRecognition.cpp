@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

@@ -1,7 +1,7 @@
 // Errors.cpp: the error kinds' construction and their fixed messages.
 #include "hosts/Errors.h"
 
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 

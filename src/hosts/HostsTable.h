@@ -16,6 +16,11 @@ struct HostsLine {
   std::string_view host;     // an entry's first host name; empty for any other line
 };
 
+// Whether something exists at HostsPath: false only where the system says that the file or its
+// path is not found. A directory counts as there (reading it fails later). Raises EFOpenError
+// ("Cannot open file ...") when the attributes cannot be read for any other reason.
+bool HostsFileExists();
+
 // The HOSTS file at HostsPath. Raises what ReadTextBytes raises.
 TextBytes LoadHostsText();
 

@@ -3,7 +3,6 @@
 
 #include <pcre2.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>

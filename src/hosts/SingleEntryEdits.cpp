@@ -1,13 +1,11 @@
 // SingleEntryEdits.cpp: AddEntry and RemoveEntry.
 #include "hosts/SingleEntryEdits.h"
 
-#include "hosts/Errors.h"
 #include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsTable.h"
 #include "hosts/TextOutput.h"
-#include "hosts/Utf.h"
-#include "platform/Platform.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -19,20 +17,6 @@ bool IsEntryOf(const HostsLine& line, std::string_view host, bool host_well_form
 }
 
 }  // namespace
-
-bool HostsFileExists() {
-  uint32_t error = 0;
-  const std::u16string& path = HostsPath();
-  const uint32_t attributes = CurrentPlatform().GetAttributes(path, &error);
-  if (attributes != kInvalidAttributes) {
-    // A directory is no absent file: reading it fails as reading it always does.
-    return true;
-  }
-  if (error == kErrorFileNotFound || error == kErrorPathNotFound) return false;
-  // Anything else (no access to the folder, a failing disk) says nothing about the file: the
-  // run ends before it could overwrite the file with the default text.
-  throw EFOpenError(FileErrorMessage(u"Cannot open file", path, error));
-}
 
 void AddEntry(const std::u16string& address, const std::u16string& host) {
   TextBytes hosts = LoadHostsTextOrDefault();

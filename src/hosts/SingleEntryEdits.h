@@ -15,9 +15,4 @@ void AddEntry(const std::u16string& address, const std::u16string& host);
 // TextBytes; a missing HOSTS file is an EFOpenError.
 void RemoveEntry(const std::u16string& host);
 
-// Whether something exists at HostsPath: false only where the system says that the file or its
-// path is not found. A directory counts as there (reading it fails later). Raises EFOpenError
-// ("Cannot open file ...") when the attributes cannot be read for any other reason.
-bool HostsFileExists();
-
 }  // namespace quarnel

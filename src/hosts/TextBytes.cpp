@@ -5,7 +5,7 @@
 
 #include "hosts/Errors.h"
 #include "hosts/FileBytes.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -26,7 +26,7 @@ void ConvertUtf16(std::string_view bytes, bool little, TextBytes& text) {
   const auto unit_at = [&](size_t i) -> char32_t {
     const auto first = static_cast<uint8_t>(bytes[2 * i]);
     const auto second = static_cast<uint8_t>(bytes[2 * i + 1]);
-    return little ? first | (second << 8) : (first << 8) | second;
+    return static_cast<char32_t>(little ? first | (second << 8) : (first << 8) | second);
   };
   bool line_open = false;  // text after the last break
   for (size_t i = 0; i < count; ++i) {

@@ -5,7 +5,7 @@
 
 #include "hosts/Errors.h"
 #include "hosts/FileBytes.h"
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -267,8 +267,8 @@ void FakePlatform::SetConsoleTitle(const std::u16string& title) { console_title 
 
 std::u16string FakePlatform::GetSystemDirectory() { return system_directory; }
 
-void FakePlatform::StartHidden(const std::u16string& command_line) {
-  started_commands.push_back(command_line);
+void FakePlatform::StartHidden(const std::u16string& command) {
+  started_commands.push_back(command);
 }
 
 }  // namespace quarnel

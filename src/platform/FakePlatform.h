@@ -94,7 +94,7 @@ class FakePlatform final : public Platform {
   InputResult ReadStandardInputLine() override;
   void SetConsoleTitle(const std::u16string& title) override;
   std::u16string GetSystemDirectory() override;
-  void StartHidden(const std::u16string& command_line) override;
+  void StartHidden(const std::u16string& command) override;
 
  private:
   bool DirectoryExists(const std::u16string& full_path) const;

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/Utf.h"
 #include "platform/Platform.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -271,7 +271,7 @@ std::string JoinCommandLine(const std::string& raw) {
     if (end == std::string::npos) end = raw.size();
     const std::string argument = raw.substr(start, end - start);
     bool needs_quotes = argument.empty();
-    for (unsigned char c : argument) needs_quotes = needs_quotes || (c >= 1 && c <= 32);
+    for (const char c : argument) needs_quotes = needs_quotes || (c >= 1 && c <= 32);
     if (!joined.empty()) joined += ' ';
     joined += needs_quotes ? "\"" + argument + "\"" : argument;
     start = end + 1;
@@ -529,7 +529,7 @@ class PosixPlatform final : public Platform {
     struct stat info {};
     if (::stat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
     const mode_t mode = (attributes & kAttributeReadOnly) != 0
-                            ? info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)
+                            ? info.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
                             : info.st_mode | S_IWUSR;
     const bool stored = StoreAttributes(native, attributes);
     return ::chmod(native.c_str(), mode & 07777) == 0 && stored;

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "FakeWindows.h"
-#include "cli/CommandTable.h"
 #include "cli/Run.h"
-#include "hosts/Errors.h"
 
 namespace quarnel {
 namespace {
 
-using testing::FakeWindows;
+using test::FakeWindows;
+using test::ReportOf;
 
 class RunTest : public ::testing::Test {
  protected:
@@ -26,7 +25,7 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAnEdit) {
   EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
   EXPECT_EQ("Removing entry from HOSTS file...\r\nDone.\r\n", windows_.fake.output);
   EXPECT_EQ("", windows_.Hosts());
-  EXPECT_EQ(protective, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(protective, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
@@ -38,7 +37,7 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
       "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". There is not enough space on the disk\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 // A run stopped at any moment must find the file with its old or its new attributes: the edits
@@ -67,7 +66,7 @@ TEST_F(RunTest, GuardedEditsNeverLiftProtectionAndProtectedFilesStayRefusedElsew
     windows_.fake.output.clear();
     EXPECT_EQ(c.exit_code, RunWith(c.arguments));
     EXPECT_EQ(c.hosts, windows_.Hosts());
-    EXPECT_EQ(protective, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+    EXPECT_EQ(protective, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
     EXPECT_TRUE(windows_.fake.attribute_changes.empty());
     if (c.exit_code == kExitError) {
       EXPECT_NE(std::string::npos,
@@ -87,7 +86,7 @@ TEST_F(RunTest, FailureToGiveTheNewFileItsAttributesIsAnError) {
       "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
@@ -109,12 +108,12 @@ TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
 
 TEST_F(RunTest, NewHostsFileKeepsTheAttributesItWasCreatedWith) {
   EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
-  EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 TEST_F(RunTest, GuardActsOnTheFileALinkLeadsTo) {
   windows_.fake.AddFile(u"D:\\real\\hosts", "1.1.1.1 ads\r\n", kAttributeReadOnly);
-  windows_.fake.AddLink(testing::kFakeHostsPath, u"D:\\real\\hosts");
+  windows_.fake.AddLink(test::kFakeHostsPath, u"D:\\real\\hosts");
   EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
   const FakePlatform::File* real = windows_.fake.FindFile(u"D:\\real\\hosts");
   EXPECT_EQ("0.0.0.0 ads\r\n", real->bytes);
@@ -134,9 +133,9 @@ TEST_F(RunTest, FailedConsoleLineStopsTheCommandBeforeItsOperation) {
   windows_.fake.output_kind = OutputKind::kConsole;
   windows_.fake.output_error = kErrorBrokenPipe;
   // The error line cannot be written either, so the error escapes the run.
-  EXPECT_THROW(RunWith(u"/r ads"), EInOutError);
+  EXPECT_EQ("EInOutError: I/O error 109", ReportOf([&] { RunWith(u"/r ads"); }));
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
 TEST_F(RunTest, APipeWhoseReaderHasGoneStopsNothingAndIsNotReported) {
@@ -145,7 +144,7 @@ TEST_F(RunTest, APipeWhoseReaderHasGoneStopsNothingAndIsNotReported) {
   // Both lines wait in the buffer until the run ends, and the last flush fails silently.
   EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
   EXPECT_EQ("", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(testing::kFakeHostsPath)->attributes);
+  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
   EXPECT_EQ("", windows_.fake.output);
   EXPECT_EQ("", windows_.fake.error_output);
 }
@@ -178,19 +177,7 @@ TEST_F(RunTest, RedirectedLinesAreWrittenOutByTheEndOfEveryRun) {
 
 TEST_F(RunTest, OutputOfNoKnownKindIsIoError105) {
   windows_.fake.output_kind = OutputKind::kUnknown;
-  try {
-    RunWith(u"/r ads");
-    FAIL();
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(u"I/O error 105", error.Message());
-  }
-}
-
-TEST(EInOutError, MessagesFollowTheErrorCode) {
-  EXPECT_EQ(u"File not found", EInOutError::FromCode(2).Message());
-  EXPECT_EQ(u"File access denied", EInOutError::FromCode(5).Message());
-  EXPECT_EQ(u"Disk full", EInOutError::FromCode(101).Message());
-  EXPECT_EQ(u"I/O error 109", EInOutError::FromCode(109).Message());
+  EXPECT_EQ("EInOutError: I/O error 105", ReportOf([&] { RunWith(u"/r ads"); }));
 }
 
 TEST_F(RunTest, NoArgumentsShowsTheUsageScreenAndWaitsForOneLine) {
@@ -199,19 +186,6 @@ TEST_F(RunTest, NoArgumentsShowsTheUsageScreenAndWaitsForOneLine) {
   EXPECT_EQ(u"quarnel 2.2", windows_.fake.console_title);
   EXPECT_EQ(0u, windows_.fake.output.find("Command line utility for editing Windows HOSTS file."));
   EXPECT_EQ("second\n", windows_.fake.input);
-}
-
-}  // namespace
-}  // namespace quarnel
-
-namespace quarnel {
-namespace {
-
-TEST(ExpandProgressLine, PutsArgumentsInOnePass) {
-  const Arguments arguments = {u"q", u"/rip", u"{3}", u"::1"};
-  EXPECT_EQ(u"Replacing IP {3} with ::1 ...",
-            ExpandProgressLine(u"Replacing IP {2} with {3} ...", arguments));
-  EXPECT_EQ(u"Restoring HOSTS file...", ExpandProgressLine(u"Restoring HOSTS file...", arguments));
 }
 
 }  // namespace

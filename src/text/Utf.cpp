@@ -1,5 +1,5 @@
 // Utf.cpp: UTF-8 encoding and strict decoding, in one pass each.
-#include "hosts/Utf.h"
+#include "text/Utf.h"
 
 #include <cstdint>
 #include <cstring>
