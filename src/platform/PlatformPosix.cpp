@@ -23,6 +23,7 @@
 
 #include "hosts/Utf.h"
 #include "platform/Platform.h"
+#include "platform/WindowsErrorTexts.h"
 
 namespace quarnel {
 namespace {
@@ -30,16 +31,7 @@ namespace {
 constexpr const char* kAttributeName = "user.quarnel.attributes";
 // The attributes kept in the extended attribute: all but ReadOnly (the mode) and the kinds.
 constexpr uint32_t kStoredAttributes =
-    ~(kAttributeReadOnly | kAttributeDirectory | kAttributeReparsePoint | 0x80u);
-constexpr uint32_t kAttributeNormal = 0x80;
-constexpr uint32_t kErrorWriteProtect = 19;
-constexpr uint32_t kErrorGenFailure = 31;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorFilenameTooLong = 206;
-constexpr uint32_t kErrorIoDevice = 1117;
-constexpr uint32_t kErrorCantResolveFilename = 1921;
-constexpr uint32_t kErrorTooManyOpenFiles = 4;
+    ~(kAttributeReadOnly | kAttributeDirectory | kAttributeReparsePoint | kAttributeNormal);
 
 // Closes a descriptor on every path.
 class FileDescriptor {
@@ -360,8 +352,8 @@ class PosixPlatform final : public Platform {
         return {WindowsError(error), FileStep::kAttributes};
       }
       if ((target_info.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
-      const uint32_t protective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
-      if ((attributes & protective) != 0 && protected_target == ProtectedTarget::kRefuse) {
+      if ((attributes & kProtectiveAttributes) != 0 &&
+          protected_target == ProtectedTarget::kRefuse) {
         return {kErrorAccessDenied, FileStep::kCreate};
       }
       if (const int error = LockFile(target_fd.get(), LOCK_EX); error != 0) {
@@ -463,49 +455,7 @@ class PosixPlatform final : public Platform {
     return FromUtf8Lenient(full);
   }
 
-  std::u16string GetErrorMessage(uint32_t code) override {
-    switch (code) {
-      case kErrorFileNotFound:
-        return u"The system cannot find the file specified.\r\n";
-      case kErrorPathNotFound:
-        return u"The system cannot find the path specified.\r\n";
-      case kErrorTooManyOpenFiles:
-        return u"The system cannot open the file.\r\n";
-      case kErrorAccessDenied:
-        return u"Access is denied.\r\n";
-      case kErrorInvalidHandle:
-        return u"The handle is invalid.\r\n";
-      case kErrorWriteProtect:
-        return u"The media is write protected.\r\n";
-      case kErrorNotReady:
-        return u"The device is not ready.\r\n";
-      case kErrorGenFailure:
-        return u"A device attached to the system is not functioning.\r\n";
-      case kErrorSharingViolation:
-        return u"The process cannot access the file because it is being used by another "
-               u"process.\r\n";
-      case kErrorInvalidParameter:
-        return u"The parameter is incorrect.\r\n";
-      case kErrorBrokenPipe:
-        return u"The pipe has been ended.\r\n";
-      case kErrorDiskFull:
-        return u"There is not enough space on the disk.\r\n";
-      case kErrorInvalidName:
-        return u"The filename, directory name, or volume label syntax is incorrect.\r\n";
-      case kErrorAlreadyExists:
-        return u"Cannot create a file when that file already exists.\r\n";
-      case kErrorFilenameTooLong:
-        return u"The filename or extension is too long.\r\n";
-      case kErrorIoDevice:
-        return u"The request could not be performed because of an I/O device error.\r\n";
-      case kErrorCantResolveFilename:
-        return u"The name of the file cannot be resolved by the system.\r\n";
-      default: {
-        const std::string digits = std::to_string(code);
-        return u"System error " + std::u16string(digits.begin(), digits.end()) + u".\r\n";
-      }
-    }
-  }
+  std::u16string GetErrorMessage(uint32_t code) override { return WindowsErrorText(code); }
 
   uint32_t GetAttributes(const std::u16string& path, uint32_t* error) override {
     const std::string native = NativePath(path);

@@ -85,7 +85,6 @@ std::u16string WithoutLongPathPrefix(std::u16string path) {
   return path;
 }
 
-constexpr uint32_t kProtective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
 constexpr wchar_t kTemporaryPrefix[] = L"~quarnel-";
 
 // Creates a new, empty file beside `target` that nobody else may open; its name is in `name`.
@@ -368,7 +367,7 @@ class Win32Platform final : public Platform {
     }
     // Windows refuses to create such a file anew; refusing here keeps that rule where the system
     // would not enforce it (an administrator, or Wine run by root).
-    const bool is_protected = target_exists && (attributes & kProtective) != 0;
+    const bool is_protected = target_exists && (attributes & kProtectiveAttributes) != 0;
     if (is_protected && protected_target == ProtectedTarget::kRefuse) {
       return {kErrorAccessDenied, FileStep::kCreate};
     }
@@ -398,8 +397,8 @@ class Win32Platform final : public Platform {
     if (!SetFileAttributesW(temporary.c_str(), attributes)) {
       return fail(FileStep::kAttributes, GetLastError());
     }
-    if (is_protected &&
-        !SetFileAttributesW(target.c_str(), (attributes & ~kProtective) | FILE_ATTRIBUTE_ARCHIVE)) {
+    if (is_protected && !SetFileAttributesW(target.c_str(), (attributes & ~kProtectiveAttributes) |
+                                                                FILE_ATTRIBUTE_ARCHIVE)) {
       return fail(FileStep::kAttributes, GetLastError());
     }
     if (const DWORD replace_error = ReplaceExisting(target, temporary); replace_error != 0) {
