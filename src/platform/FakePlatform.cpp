@@ -125,7 +125,7 @@ FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& 
   return {};
 }
 
-FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_view bytes,
+FileResult FakePlatform::WriteWholeFile(const std::u16string& path, BytePieces pieces,
                                         ProtectedTarget protected_target) {
   const std::u16string full = Resolved(path);
   if (const uint32_t code = CountCall()) return {code, FileStep::kCreate};
@@ -152,7 +152,8 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_
       files.erase(temporary);
       return {code, step};
     }
-    if (step == FileStep::kWrite) files[temporary].bytes = bytes;
+    if (step != FileStep::kWrite) continue;
+    for (const std::string_view piece : pieces) files[temporary].bytes.append(piece);
   }
   const uint32_t attributes =
       existing != files.end() ? existing->second.attributes : kAttributeArchive;

@@ -86,7 +86,8 @@ class FakePlatform final : public Platform {
   std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override;
   void Sleep(uint32_t milliseconds) override;
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override;
-  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+  using Platform::WriteWholeFile;
+  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
                             ProtectedTarget protected_target) override;
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override;
   void ReleaseEditLock() override;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,10 @@ struct FileResult {
   bool ok() const { return error == 0; }
 };
 
+// The bytes of one file in pieces, written one after the other, so that a text made of parts
+// needs no copy that joins them.
+using BytePieces = std::span<const std::string_view>;
+
 // Where standard output leads.
 enum class OutputKind { kConsole, kFileOrPipe, kUnknown };
 
@@ -95,16 +100,21 @@ class Platform {
   // kOpen (missing, a directory or anything else that is not a regular file, no access, held for
   // writing, a link that another user planted in a shared folder) or at kRead.
   virtual FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) = 0;
-  // Replaces the file at `path` with `bytes` as one step: a temporary file beside the target's
-  // full path is written and flushed, given the target's attributes, permissions and security,
-  // then takes the target's place; where `path` is a symbolic link, the file it leads to is
-  // replaced (or created, when the link dangles). An existing target that is not a regular file,
-  // or a missing directory, fails at kCreate before anything is written, and so does a target
-  // with ReadOnly, Hidden or System when `protected_target` is kRefuse. A target held for a
-  // moment by another program is tried again for a few seconds. On any failure the target and
+  // Replaces the file at `path` with `pieces`, one after the other, as one step: a temporary
+  // file beside the target's full path is written and flushed, given the target's attributes,
+  // permissions and security, then takes the target's place; where `path` is a symbolic link, the
+  // file it leads to is replaced (or created, when the link dangles). An existing target that is
+  // not a regular file, or a missing directory, fails at kCreate before anything is written, and so
+  // does a target with ReadOnly, Hidden or System when `protected_target` is kRefuse. A target held
+  // for a moment by another program is tried again for a few seconds. On any failure the target and
   // its attributes are as they were and no temporary file remains.
-  virtual FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+  virtual FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
                                     ProtectedTarget protected_target) = 0;
+  // WriteWholeFile of the one piece `bytes`.
+  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+                            ProtectedTarget protected_target) {
+    return WriteWholeFile(path, BytePieces(&bytes, 1), protected_target);
+  }
   // Serialises the program's own runs on the file at `path`: waits up to `milliseconds` for
   // another run that holds the lock, then holds it until ReleaseEditLock or the end of the
   // process. Temporary files that killed runs left beside `path` are removed once it is held.

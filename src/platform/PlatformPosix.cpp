@@ -8,12 +8,14 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -122,6 +124,34 @@ int WriteAll(int fd, std::string_view bytes) {
       return errno;
     }
     bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+// Writes all of `pieces`, one after the other, to `fd` with as few calls as the system allows;
+// returns 0 or errno.
+int WriteAll(int fd, BytePieces pieces) {
+  std::vector<iovec> vectors;
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+  }
+  size_t first = 0;
+  while (first < vectors.size()) {
+    const int count = static_cast<int>(std::min<size_t>(vectors.size() - first, IOV_MAX));
+    ssize_t written = ::writev(fd, vectors.data() + first, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // A short write ends inside some piece: the rest of it goes next.
+    while (first < vectors.size() && static_cast<size_t>(written) >= vectors[first].iov_len) {
+      written -= static_cast<ssize_t>(vectors[first].iov_len);
+      ++first;
+    }
+    if (written > 0) {
+      vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + written;
+      vectors[first].iov_len -= static_cast<size_t>(written);
+    }
   }
   return 0;
 }
@@ -312,20 +342,29 @@ class PosixPlatform final : public Platform {
     if (const int error = LockFile(fd.get(), LOCK_SH); error != 0) {
       return {WindowsError(error), FileStep::kOpen};
     }
+    // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
+    // and the buffer grows only for a file that grows meanwhile.
     bytes.clear();
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[1 << 16];
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
     for (;;) {
-      const ssize_t size = ::read(fd.get(), buffer, sizeof(buffer));
+      if (filled == bytes.size()) {
+        bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
+      }
+      const ssize_t size = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
       if (size < 0 && errno == EINTR) continue;
-      if (size < 0) return {WindowsError(errno), FileStep::kRead};
+      if (size < 0) {
+        bytes.clear();
+        return {WindowsError(errno), FileStep::kRead};
+      }
       if (size == 0) break;
-      bytes.append(buffer, static_cast<size_t>(size));
+      filled += static_cast<size_t>(size);
     }
+    bytes.resize(filled);
     return {};
   }
 
-  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
                             ProtectedTarget protected_target) override {
     std::string target;
     if (const int error = ResolveLinks(NativePath(path), target); error != 0) {
@@ -369,7 +408,7 @@ class PosixPlatform final : public Platform {
       ::unlink(temporary.c_str());
       return FileResult{WindowsError(error), step};
     };
-    if (const int error = WriteAll(fd.get(), bytes); error != 0) {
+    if (const int error = WriteAll(fd.get(), pieces); error != 0) {
       return fail(FileStep::kWrite, error);
     }
     // The new file carries the target's owner, extended attributes (its Hidden, System and
