@@ -245,6 +245,8 @@ TEST_P(PlatformContract, TargetHeldByAnotherProgramIsLeftAsItWas) {
     const FileResult result =
         platform().WriteWholeFile(At(u"t.txt"), "new", ProtectedTarget::kRefuse);
     EXPECT_EQ(kErrorSharingViolation, result.error);
+    std::string bytes;
+    EXPECT_EQ(kErrorSharingViolation, platform().ReadWholeFile(At(u"t.txt"), bytes).error);
   }
   EXPECT_EQ("old", Get(u"t.txt"));
 }
