@@ -11,8 +11,7 @@ namespace quarnel {
 namespace {
 
 const std::u16string& kHosts = test::kFakeHostsPath;
-constexpr uint32_t kEverything =
-    kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
+constexpr uint32_t kEverything = kProtectiveAttributes | kAttributeArchive;
 
 void RunAttr(const std::u16string& mode) {
   const Arguments arguments = {u"quarnel", u"/ATTR", mode};

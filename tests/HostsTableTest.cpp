@@ -20,7 +20,8 @@ std::string Rewritten(const std::string& bytes, Drop drop, std::string_view adde
     if (!drop(line)) output.Keep(line.text);
   });
   if (!added.empty()) output.Add({added});
-  return std::string(output.Bytes());
+  const auto pieces = output.Pieces();
+  return std::string(pieces[0]) + std::string(pieces[1]);
 }
 
 TEST(HostsText, LinesWrittenBackWithCrLfDroppedOrAdded) {

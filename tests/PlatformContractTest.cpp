@@ -2,10 +2,19 @@
 // temporary folder, so that the fake stays honest.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "platform/FakePlatform.h"
 #include "text/Utf.h"
@@ -22,6 +31,11 @@ class Subject {
   virtual std::u16string root() = 0;
   // Makes `link` lead to `target`; false when links cannot be made here.
   virtual bool MakeLink(const std::u16string& link, const std::u16string& target) = 0;
+  // The names in the writable folder.
+  virtual std::set<std::u16string> Names() = 0;
+  // Holds the file `path` open, shared with nobody, as another program would, until the result
+  // is dropped.
+  virtual std::shared_ptr<void> Hold(const std::u16string& path) = 0;
 };
 
 class FakeSubject : public Subject {
@@ -32,6 +46,24 @@ class FakeSubject : public Subject {
   bool MakeLink(const std::u16string& link, const std::u16string& target) override {
     fake_.AddLink(link, target);
     return true;
+  }
+  std::set<std::u16string> Names() override {
+    std::set<std::u16string> names;
+    const std::u16string prefix = root() + u"\\";
+    const auto add = [&](const std::u16string& path) {
+      if (path.starts_with(prefix) && path.find(u'\\', prefix.size()) == std::u16string::npos) {
+        names.insert(path.substr(prefix.size()));
+      }
+    };
+    for (const auto& [path, file] : fake_.files) add(path);
+    for (const auto& path : fake_.directories) add(path);
+    for (const auto& [path, target] : fake_.links) add(path);
+    return names;
+  }
+  std::shared_ptr<void> Hold(const std::u16string& path) override {
+    const std::u16string full = fake_.GetFullPath(path);
+    fake_.held.insert(full);
+    return std::shared_ptr<void>(nullptr, [this, full](void*) { fake_.held.erase(full); });
   }
 
  private:
@@ -67,6 +99,26 @@ class SystemSubject : public Subject {
     std::filesystem::create_symlink(Native(target), Native(link), error);
     return !error;
   }
+  std::set<std::u16string> Names() override {
+    std::set<std::u16string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      names.insert(FromUtf8Lenient(entry.path().filename().string()));
+    }
+    return names;
+  }
+  std::shared_ptr<void> Hold(const std::u16string& path) override {
+#ifdef _WIN32
+    HANDLE handle = CreateFileW(Native(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, handle);
+    return std::shared_ptr<void>(handle, [](HANDLE held) { CloseHandle(held); });
+#else
+    // Another program's lock here is a flock on a descriptor of its own.
+    const int fd = ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+    return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+#endif
+  }
 
  private:
   static std::filesystem::path Native(std::u16string path) {
@@ -83,6 +135,15 @@ class SystemSubject : public Subject {
 class PlatformContract : public ::testing::TestWithParam<std::function<Subject*()>> {
  protected:
   void SetUp() override { subject_.reset(GetParam()()); }
+  // Whatever a case did, successful or failed, the folder holds the names it made and nothing
+  // else: no temporary file outlives a write.
+  void TearDown() override {
+    if (!IsSkipped()) {
+      EXPECT_EQ(expected_, subject_->Names());
+    }
+  }
+  // Notes that `name` now belongs in the folder.
+  void Made(std::u16string_view name) { expected_.emplace(name); }
   Platform& platform() { return subject_->platform(); }
   std::u16string At(std::u16string_view name) {
     return subject_->root() + u"\\" + std::u16string(name);
@@ -90,6 +151,7 @@ class PlatformContract : public ::testing::TestWithParam<std::function<Subject*(
   void Put(std::u16string_view name, std::string_view bytes,
            uint32_t attributes = kAttributeArchive) {
     ASSERT_TRUE(platform().WriteWholeFile(At(name), bytes, ProtectedTarget::kRefuse).ok());
+    Made(name);
     if (attributes != kAttributeArchive) platform().SetAttributes(At(name), attributes);
   }
   std::string Get(std::u16string_view name) {
@@ -98,6 +160,7 @@ class PlatformContract : public ::testing::TestWithParam<std::function<Subject*(
     return bytes;
   }
   std::unique_ptr<Subject> subject_;
+  std::set<std::u16string> expected_;
 };
 
 TEST_P(PlatformContract, ReadingFailsAtOpenWithTheWindowsCode) {
@@ -108,6 +171,7 @@ TEST_P(PlatformContract, ReadingFailsAtOpenWithTheWindowsCode) {
   result = platform().ReadWholeFile(At(u"no\\missing.txt"), bytes);
   EXPECT_EQ(kErrorPathNotFound, result.error);
   ASSERT_TRUE(platform().CreateDirectory(At(u"dir")));
+  Made(u"dir");
   result = platform().ReadWholeFile(At(u"dir"), bytes);
   EXPECT_EQ(kErrorAccessDenied, result.error);
   EXPECT_EQ(FileStep::kOpen, result.step);
@@ -119,6 +183,14 @@ TEST_P(PlatformContract, WritingReplacesWholeAndKeepsAttributes) {
   Put(u"t.txt", "second");
   EXPECT_EQ("second", Get(u"t.txt"));
   EXPECT_EQ(kAttributeArchive, platform().GetAttributes(At(u"t.txt")));
+  // A set that no new file has must be carried over, not made afresh.
+  const uint32_t attributes = kAttributeHidden | kAttributeSystem | kAttributeArchive;
+  platform().SetAttributes(At(u"t.txt"), attributes);
+  ASSERT_TRUE(platform()
+                  .WriteWholeFile(At(u"t.txt"), "third", ProtectedTarget::kReplaceKeepingAttributes)
+                  .ok());
+  EXPECT_EQ("third", Get(u"t.txt"));
+  EXPECT_EQ(attributes, platform().GetAttributes(At(u"t.txt")));
 }
 
 TEST_P(PlatformContract, ProtectedTargetsAndMissingFoldersAreRefusedUpFront) {
@@ -149,8 +221,7 @@ TEST_P(PlatformContract, ProtectedTargetsAndMissingFoldersAreRefusedUpFront) {
 TEST_P(PlatformContract, ProtectedTargetsAreReplacedKeepingTheirWholeSetWhenAsked) {
   for (const uint32_t attributes :
        {kAttributeReadOnly | kAttributeArchive, kAttributeHidden | kAttributeArchive,
-        kAttributeSystem | kAttributeArchive,
-        kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive}) {
+        kAttributeSystem | kAttributeArchive, kProtectiveAttributes | kAttributeArchive}) {
     SCOPED_TRACE(attributes);
     Put(u"p.txt", "old", attributes);
     const FileResult result =
@@ -163,7 +234,21 @@ TEST_P(PlatformContract, ProtectedTargetsAreReplacedKeepingTheirWholeSetWhenAske
   ASSERT_TRUE(platform()
                   .WriteWholeFile(At(u"n.txt"), "x", ProtectedTarget::kReplaceKeepingAttributes)
                   .ok());
+  Made(u"n.txt");
   EXPECT_EQ(kAttributeArchive, platform().GetAttributes(At(u"n.txt")));
+}
+
+TEST_P(PlatformContract, TargetHeldByAnotherProgramIsLeftAsItWas) {
+  Put(u"t.txt", "old");
+  {
+    const std::shared_ptr<void> held = subject_->Hold(At(u"t.txt"));
+    const FileResult result =
+        platform().WriteWholeFile(At(u"t.txt"), "new", ProtectedTarget::kRefuse);
+    EXPECT_EQ(kErrorSharingViolation, result.error);
+    std::string bytes;
+    EXPECT_EQ(kErrorSharingViolation, platform().ReadWholeFile(At(u"t.txt"), bytes).error);
+  }
+  EXPECT_EQ("old", Get(u"t.txt"));
 }
 
 TEST_P(PlatformContract, EditLockIsTakenAgainAfterItsRelease) {
@@ -185,6 +270,7 @@ TEST_P(PlatformContract, AttributesAndDirectories) {
   EXPECT_EQ(kErrorPathNotFound, error);
   EXPECT_FALSE(platform().CreateDirectory(At(u"a\\b")));
   EXPECT_TRUE(platform().CreateDirectory(At(u"a")));
+  Made(u"a");
   EXPECT_TRUE(platform().CreateDirectory(At(u"a\\b")));
   EXPECT_FALSE(platform().CreateDirectory(At(u"a\\b")));
   EXPECT_NE(0u, platform().GetAttributes(At(u"a\\b")) & kAttributeDirectory);
@@ -195,6 +281,7 @@ TEST_P(PlatformContract, AttributesAndDirectories) {
 TEST_P(PlatformContract, LinksLeadToTheirTarget) {
   Put(u"target.txt", "old");
   if (!subject_->MakeLink(At(u"link.txt"), At(u"target.txt"))) GTEST_SKIP() << "no links here";
+  Made(u"link.txt");
   EXPECT_NE(0u, platform().GetAttributes(At(u"link.txt")) & kAttributeReparsePoint);
   const auto target = platform().GetLinkTarget(At(u"link.txt"));
   ASSERT_TRUE(target.has_value());
@@ -202,7 +289,11 @@ TEST_P(PlatformContract, LinksLeadToTheirTarget) {
   ASSERT_TRUE(platform().WriteWholeFile(At(u"link.txt"), "new", ProtectedTarget::kRefuse).ok());
   EXPECT_EQ("new", Get(u"target.txt"));
   EXPECT_NE(0u, platform().GetAttributes(At(u"link.txt")) & kAttributeReparsePoint);
+  // Attributes set through the link land on the file it leads to.
+  EXPECT_TRUE(platform().SetAttributes(At(u"link.txt"), kAttributeHidden | kAttributeArchive));
+  EXPECT_EQ(kAttributeHidden | kAttributeArchive, platform().GetAttributes(At(u"target.txt")));
   if (!subject_->MakeLink(At(u"dangling.txt"), At(u"nothing.txt"))) return;
+  Made(u"dangling.txt");
   EXPECT_FALSE(platform().GetLinkTarget(At(u"dangling.txt")).has_value());
 }
 

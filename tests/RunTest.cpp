@@ -20,7 +20,7 @@ class RunTest : public ::testing::Test {
 };
 
 TEST_F(RunTest, GuardPutsProtectionBackAfterAnEdit) {
-  const uint32_t protective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
+  const uint32_t protective = kProtectiveAttributes;
   windows_.SetHosts("1.1.1.1 ads\r\n", protective);
   EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
   EXPECT_EQ("Removing entry from HOSTS file...\r\nDone.\r\n", windows_.fake.output);
@@ -43,8 +43,7 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
 // A run stopped at any moment must find the file with its old or its new attributes: the edits
 // give the new file the whole set before it takes the old one's place, and never lift it.
 TEST_F(RunTest, GuardedEditsNeverLiftProtectionAndProtectedFilesStayRefusedElsewhere) {
-  const uint32_t protective =
-      kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
+  const uint32_t protective = kProtectiveAttributes | kAttributeArchive;
   struct Case {
     const char16_t* arguments;
     int exit_code;

@@ -58,7 +58,7 @@ int Main() {
   try {
     return Run();
   } catch (const std::exception& error) {
-    SystemPlatform().WriteStandardError(std::string("quarnel: ") + error.what() + "\n");
+    CurrentPlatform().WriteStandardError(std::string("quarnel: ") + error.what() + "\n");
     return kExitError;
   }
 }

@@ -108,7 +108,7 @@ void AddEntriesFromFile(const std::u16string& path) {
   for (const EntryPair& pair : pairs) {
     if (!placed[pair.name]) output.Add({pair.address, " ", pair.host});
   }
-  SaveHostsText(output.Bytes());
+  SaveHostsText(output.Pieces());
 }
 
 void RemoveEntriesFromFile(const std::u16string& path) {
@@ -125,7 +125,7 @@ void RemoveEntriesFromFile(const std::u16string& path) {
       output.Keep(line.text);
     }
   });
-  SaveHostsText(output.Bytes());
+  SaveHostsText(output.Pieces());
 }
 
 }  // namespace quarnel

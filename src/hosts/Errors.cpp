@@ -1,6 +1,7 @@
 // Errors.cpp: the error kinds' construction and their fixed messages.
 #include "hosts/Errors.h"
 
+#include "platform/Platform.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -19,19 +20,19 @@ EOutOfMemory::EOutOfMemory() : Exception(u"EOutOfMemory", u"Out of memory") {}
 
 EInOutError EInOutError::FromCode(uint32_t code) {
   switch (code) {
-    case 2:
+    case kErrorFileNotFound:
       return EInOutError(u"File not found");
-    case 3:
+    case kErrorPathNotFound:
       return EInOutError(u"Invalid filename");
-    case 4:
+    case kErrorTooManyOpenFiles:
       return EInOutError(u"Too many open files");
-    case 5:
+    case kErrorAccessDenied:
       return EInOutError(u"File access denied");
-    case 100:
+    case kErrorReadBeyondEnd:
       return EInOutError(u"Read beyond end of file");
-    case 101:
+    case kErrorRuntimeDiskFull:
       return EInOutError(u"Disk full");
-    case 106:
+    case kErrorInvalidNumericInput:
       return EInOutError(u"Invalid numeric input");
     default: {
       const std::string digits = std::to_string(code);

@@ -37,7 +37,12 @@ std::string ReadFileBytes(const std::u16string& path) {
 
 void WriteFileBytes(const std::u16string& path, std::string_view bytes,
                     ProtectedTarget protected_target) {
-  const FileResult result = CurrentPlatform().WriteWholeFile(path, bytes, protected_target);
+  WriteFileBytes(path, BytePieces(&bytes, 1), protected_target);
+}
+
+void WriteFileBytes(const std::u16string& path, BytePieces pieces,
+                    ProtectedTarget protected_target) {
+  const FileResult result = CurrentPlatform().WriteWholeFile(path, pieces, protected_target);
   if (result.ok()) return;
   // A target that cannot be replaced (held open by another process, for one) was not created
   // anew, just as when its creation fails; only a failed write of the new text is an I/O error.

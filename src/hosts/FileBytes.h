@@ -24,5 +24,8 @@ std::string ReadFileBytes(const std::u16string& path);
 // fails.
 void WriteFileBytes(const std::u16string& path, std::string_view bytes,
                     ProtectedTarget protected_target = ProtectedTarget::kRefuse);
+// WriteFileBytes of `pieces`, one after the other.
+void WriteFileBytes(const std::u16string& path, BytePieces pieces,
+                    ProtectedTarget protected_target = ProtectedTarget::kRefuse);
 
 }  // namespace quarnel

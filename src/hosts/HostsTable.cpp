@@ -31,8 +31,6 @@ TextBytes LoadHostsTextOrDefault() {
   return LoadHostsText();
 }
 
-void SaveHostsText(std::string_view bytes) {
-  WriteFileBytes(HostsPath(), bytes, HostsProtection());
-}
+void SaveHostsText(BytePieces pieces) { WriteFileBytes(HostsPath(), pieces, HostsProtection()); }
 
 }  // namespace quarnel

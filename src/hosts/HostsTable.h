@@ -6,6 +6,7 @@
 
 #include "hosts/EntryRecognition.h"
 #include "hosts/TextBytes.h"
+#include "platform/Platform.h"
 
 namespace quarnel {
 
@@ -28,8 +29,8 @@ TextBytes LoadHostsText();
 // HostsFileExists). Raises what HostsFileExists and ReadTextBytes raise.
 TextBytes LoadHostsTextOrDefault();
 
-// Replaces the HOSTS file with `bytes`. Raises what WriteFileBytes raises.
-void SaveHostsText(std::string_view bytes);
+// Replaces the HOSTS file with `pieces`, one after the other. Raises what WriteFileBytes raises.
+void SaveHostsText(BytePieces pieces);
 
 // Calls `visit(line)` with every line of `hosts`, recognized.
 template <typename Visit>

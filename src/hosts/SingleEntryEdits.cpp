@@ -33,7 +33,7 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
     }
   });
   if (!placed) output.Add({address_bytes, " ", host_bytes});
-  SaveHostsText(output.Bytes());
+  SaveHostsText(output.Pieces());
 }
 
 void RemoveEntry(const std::u16string& host) {
@@ -44,7 +44,7 @@ void RemoveEntry(const std::u16string& host) {
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (!IsEntryOf(line, host_bytes, host_well_formed)) output.Keep(line.text);
   });
-  SaveHostsText(output.Bytes());
+  SaveHostsText(output.Pieces());
 }
 
 }  // namespace quarnel

@@ -1,4 +1,4 @@
-// TextOutput.cpp: the output written over the walked lines, copied once where it outgrows them.
+// TextOutput.cpp: the output written over the walked lines, continued apart where it outgrows them.
 #include "hosts/TextOutput.h"
 
 #include <cstring>
@@ -33,9 +33,9 @@ void TextOutput::Keep(std::string_view line) {
     end_ += line.size() + 2;
     return;
   }
-  StartCopy();
-  copy_.append(line);
-  copy_ += "\r\n";
+  StartRest();
+  rest_.append(line);
+  rest_ += "\r\n";
 }
 
 void TextOutput::Replace(std::string_view line, std::initializer_list<std::string_view> pieces) {
@@ -44,8 +44,8 @@ void TextOutput::Replace(std::string_view line, std::initializer_list<std::strin
   for (std::string_view piece : pieces) line_.append(piece);
   line_ += "\r\n";
   if (PutInPlace(line_, copying_ ? 0 : LimitAfter(line))) return;
-  StartCopy();
-  copy_.append(line_);
+  StartRest();
+  rest_.append(line_);
 }
 
 void TextOutput::Add(std::initializer_list<std::string_view> pieces) {
@@ -54,22 +54,21 @@ void TextOutput::Add(std::initializer_list<std::string_view> pieces) {
   line_ += "\r\n";
   // After the walk, the whole buffer is free for the output.
   if (PutInPlace(line_, storage_.size())) return;
-  StartCopy();
-  copy_.append(line_);
+  StartRest();
+  rest_.append(line_);
 }
 
-std::string_view TextOutput::Bytes() const {
-  return copying_ ? std::string_view(copy_)
-                  : std::string_view(storage_).substr(begin_, end_ - begin_);
+std::array<std::string_view, 2> TextOutput::Pieces() const {
+  return {std::string_view(storage_).substr(begin_, end_ - begin_), std::string_view(rest_)};
 }
 
-void TextOutput::StartCopy() {
+void TextOutput::StartRest() {
   if (copying_) return;
   copying_ = true;
-  // Room for the text with every break grown to CR LF; pages never touched cost no memory.
-  const size_t size = storage_.size() - begin_;
-  copy_.reserve(size + size / 2 + 256);
-  copy_.assign(storage_, begin_, end_ - begin_);
+  // Room for the rest of the text with every break grown to CR LF; pages never touched cost no
+  // memory. What was written in place stays there as the first piece.
+  const size_t size = storage_.size() - end_;
+  rest_.reserve(size + size / 2 + 256);
 }
 
 }  // namespace quarnel

@@ -16,7 +16,7 @@ namespace {
 void WriteTextCopy(const std::u16string& path, TextBytes& text) {
   TextOutput output(text);
   ForEachTextLine(text, [&output](std::string_view line, bool) { output.Keep(line); });
-  WriteFileBytes(path, output.Bytes());
+  WriteFileBytes(path, output.Pieces());
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/WindowsErrorTexts.h"
 #include "text/Utf.h"
 
 namespace quarnel {
 namespace {
-
-constexpr uint32_t kProtective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
 
 std::u16string ParentOf(const std::u16string& full_path) {
   const size_t slash = full_path.find_last_of(u'\\');
@@ -93,6 +92,12 @@ bool FakePlatform::DirectoryExists(const std::u16string& full_path) const {
   return IsDriveRoot(full_path) || directories.count(full_path) != 0;
 }
 
+std::u16string FakePlatform::Resolved(const std::u16string& path) {
+  const std::u16string full = GetFullPath(path);
+  const auto link = links.find(full);
+  return link == links.end() ? full : link->second;
+}
+
 std::u16string FakePlatform::GetCommandLine() { return command_line; }
 
 std::optional<std::u16string> FakePlatform::GetEnvironmentVariable(const std::u16string& name) {
@@ -104,8 +109,7 @@ std::optional<std::u16string> FakePlatform::GetEnvironmentVariable(const std::u1
 void FakePlatform::Sleep(uint32_t milliseconds) { sleeps.push_back(milliseconds); }
 
 FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& bytes) {
-  std::u16string full = GetFullPath(path);
-  if (const auto link = links.find(full); link != links.end()) full = link->second;
+  const std::u16string full = Resolved(path);
   if (const uint32_t code = CountCall()) return {code, FileStep::kOpen};
   if (const uint32_t code = TakeFailure(FileStep::kOpen)) return {code, FileStep::kOpen};
   if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kOpen};
@@ -114,21 +118,21 @@ FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& 
     return {DirectoryExists(ParentOf(full)) ? kErrorFileNotFound : kErrorPathNotFound,
             FileStep::kOpen};
   }
+  if (held.count(full) != 0) return {kErrorSharingViolation, FileStep::kOpen};
   if (const uint32_t code = CountCall()) return {code, FileStep::kRead};
   if (const uint32_t code = TakeFailure(FileStep::kRead)) return {code, FileStep::kRead};
   bytes = found->second.bytes;
   return {};
 }
 
-FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_view bytes,
+FileResult FakePlatform::WriteWholeFile(const std::u16string& path, BytePieces pieces,
                                         ProtectedTarget protected_target) {
-  std::u16string full = GetFullPath(path);
-  if (const auto link = links.find(full); link != links.end()) full = link->second;
+  const std::u16string full = Resolved(path);
   if (const uint32_t code = CountCall()) return {code, FileStep::kCreate};
   const auto existing = files.find(full);
   if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kCreate};
   if (!DirectoryExists(ParentOf(full))) return {kErrorPathNotFound, FileStep::kCreate};
-  if (existing != files.end() && (existing->second.attributes & kProtective) != 0 &&
+  if (existing != files.end() && (existing->second.attributes & kProtectiveAttributes) != 0 &&
       protected_target == ProtectedTarget::kRefuse) {
     return {kErrorAccessDenied, FileStep::kCreate};
   }
@@ -140,11 +144,16 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, std::string_
                         FileStep::kReplace}) {
     uint32_t code = CountCall();
     if (code == 0) code = TakeFailure(step);
+    // As on Windows, a held target is found out when the new file is to take its place.
+    if (code == 0 && step == FileStep::kReplace && held.count(full) != 0) {
+      code = kErrorSharingViolation;
+    }
     if (code != 0) {
       files.erase(temporary);
       return {code, step};
     }
-    if (step == FileStep::kWrite) files[temporary].bytes = bytes;
+    if (step != FileStep::kWrite) continue;
+    for (const std::string_view piece : pieces) files[temporary].bytes.append(piece);
   }
   const uint32_t attributes =
       existing != files.end() ? existing->second.attributes : kAttributeArchive;
@@ -165,23 +174,7 @@ void FakePlatform::ReleaseEditLock() { edit_lock.clear(); }
 
 std::u16string FakePlatform::GetFullPath(const std::u16string& path) { return FullPath(path); }
 
-std::u16string FakePlatform::GetErrorMessage(uint32_t code) {
-  switch (code) {
-    case kErrorFileNotFound:
-      return u"The system cannot find the file specified.\r\n";
-    case kErrorPathNotFound:
-      return u"The system cannot find the path specified.\r\n";
-    case kErrorAccessDenied:
-      return u"Access is denied.\r\n";
-    case kErrorSharingViolation:
-      return u"The process cannot access the file because it is being used by another "
-             u"process.\r\n";
-    case kErrorDiskFull:
-      return u"There is not enough space on the disk.\r\n";
-    default:
-      return u"Error.\r\n";
-  }
-}
+std::u16string FakePlatform::GetErrorMessage(uint32_t code) { return WindowsErrorText(code); }
 
 uint32_t FakePlatform::GetAttributes(const std::u16string& path, uint32_t* error) {
   const std::u16string full = GetFullPath(path);
@@ -209,7 +202,8 @@ uint32_t FakePlatform::GetAttributes(const std::u16string& path, uint32_t* error
 
 bool FakePlatform::SetAttributes(const std::u16string& path, uint32_t attributes) {
   if (CountCall() != 0) return false;
-  const auto found = files.find(GetFullPath(path));
+  // Like the system's, through a link to the file it leads to.
+  const auto found = files.find(Resolved(path));
   if (found == files.end()) return false;
   found->second.attributes = attributes;
   attribute_changes.emplace_back(found->first, attributes);
@@ -226,9 +220,7 @@ std::optional<std::u16string> FakePlatform::GetLinkTarget(const std::u16string& 
 
 bool FakePlatform::CanOpenDirectory(const std::u16string& path) {
   if (CountCall() != 0) return false;
-  std::u16string full = GetFullPath(path);
-  if (const auto link = links.find(full); link != links.end()) full = link->second;
-  return DirectoryExists(full);
+  return DirectoryExists(Resolved(path));
 }
 
 bool FakePlatform::CreateDirectory(const std::u16string& path) {
@@ -244,8 +236,12 @@ bool FakePlatform::CreateDirectory(const std::u16string& path) {
 
 OutputKind FakePlatform::GetOutputKind() { return output_kind; }
 
-std::string FakePlatform::EncodeForOutput(OutputKind, std::u16string_view text) {
-  return ToUtf8(text);
+std::string FakePlatform::EncodeForOutput(OutputKind kind, std::u16string_view text) {
+  const uint32_t code_page = kind == OutputKind::kConsole ? console_code_page : ansi_code_page;
+  if (code_page == kCodePageUtf8) return ToUtf8(text);
+  std::string bytes;
+  for (const char16_t unit : text) bytes += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return bytes;
 }
 
 uint32_t FakePlatform::WriteStandardOutput(std::string_view bytes) {

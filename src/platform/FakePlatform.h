@@ -16,6 +16,9 @@ namespace quarnel {
 // with visible effects and can be told to fail the next file step with a Windows error code.
 class FakePlatform final : public Platform {
  public:
+  static constexpr uint32_t kCodePageUtf8 = 65001;
+  static constexpr uint32_t kCodePageAscii = 20127;
+
   struct File {
     std::string bytes;
     uint32_t attributes = kAttributeArchive;
@@ -48,11 +51,18 @@ class FakePlatform final : public Platform {
   std::map<std::u16string, File> files;
   std::set<std::u16string> directories;
   std::map<std::u16string, std::u16string> links;
+  // Full paths of files that another program holds open, sharing them with nobody: reading or
+  // replacing them fails with kErrorSharingViolation.
+  std::set<std::u16string> held;
   // GetAttributes of these full paths fails with the given Windows error code.
   std::map<std::u16string, uint32_t> attribute_errors;
   std::u16string command_line = u"quarnel";
   std::map<std::u16string, std::u16string> environment;
   OutputKind output_kind = OutputKind::kFileOrPipe;
+  // The code pages of console output and of redirected output (the system ANSI code page):
+  // kCodePageUtf8, or kCodePageAscii, where every UTF-16 unit above U+007F becomes '?'.
+  uint32_t console_code_page = kCodePageUtf8;
+  uint32_t ansi_code_page = kCodePageUtf8;
   uint32_t output_error = 0;  // every write to standard output fails with it, when not 0
   std::string output;         // what reached standard output
   std::string error_output;   // what reached the standard error stream
@@ -76,7 +86,8 @@ class FakePlatform final : public Platform {
   std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override;
   void Sleep(uint32_t milliseconds) override;
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override;
-  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+  using Platform::WriteWholeFile;
+  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
                             ProtectedTarget protected_target) override;
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override;
   void ReleaseEditLock() override;
@@ -98,6 +109,8 @@ class FakePlatform final : public Platform {
 
  private:
   bool DirectoryExists(const std::u16string& full_path) const;
+  // The full path of `path`, or of the file it leads to when it is a link.
+  std::u16string Resolved(const std::u16string& path);
   // The failure planned for `step`, consumed; 0 when none.
   uint32_t TakeFailure(FileStep step);
   // Counts one fallible call: the injected fault's code when it is this one, else 0.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,24 +15,41 @@ constexpr uint32_t kAttributeHidden = 0x02;
 constexpr uint32_t kAttributeSystem = 0x04;
 constexpr uint32_t kAttributeDirectory = 0x10;
 constexpr uint32_t kAttributeArchive = 0x20;
+constexpr uint32_t kAttributeNormal = 0x80;  // reported for a file with no other attribute
 constexpr uint32_t kAttributeReparsePoint = 0x400;
 constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
+// The attributes that protect a file: a plain write refuses a target that carries any of them,
+// and a rewrite that keeps them gives the new file the old one's whole set.
+constexpr uint32_t kProtectiveAttributes = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
 
-// Windows error codes that the program itself tests for or produces.
+// Windows error codes that the program itself tests for or produces, or that the POSIX layer
+// turns errno values into.
 constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorTooManyOpenFiles = 4;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorInvalidHandle = 6;
+constexpr uint32_t kErrorWriteProtect = 19;
 constexpr uint32_t kErrorNotReady = 21;
+constexpr uint32_t kErrorGenFailure = 31;
 constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorBadNetPath = 53;
 constexpr uint32_t kErrorBadNetName = 67;
-constexpr uint32_t kErrorDiskFull = 112;
+constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr uint32_t kErrorBrokenPipe = 109;
+constexpr uint32_t kErrorDiskFull = 112;
 constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorBadPathname = 161;
-// Not a system code: standard output is of no known kind.
+constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorFilenameTooLong = 206;
+constexpr uint32_t kErrorIoDevice = 1117;
+constexpr uint32_t kErrorCantResolveFilename = 1921;
+// Runtime I/O codes, not system codes, that an error on the console may carry and that the error
+// report words on its own: standard output is of no known kind (105), and three more it knows.
+constexpr uint32_t kErrorReadBeyondEnd = 100;
+constexpr uint32_t kErrorRuntimeDiskFull = 101;
 constexpr uint32_t kErrorNoStandardOutput = 105;
+constexpr uint32_t kErrorInvalidNumericInput = 106;
 
 // Which step of a file operation failed, so callers can tell "cannot open" from "cannot read".
 // kAttributes: the target's attributes could not be read or given to the new file.
@@ -49,6 +67,10 @@ struct FileResult {
   FileStep step = FileStep::kOpen;
   bool ok() const { return error == 0; }
 };
+
+// The bytes of one file in pieces, written one after the other, so that a text made of parts
+// needs no copy that joins them.
+using BytePieces = std::span<const std::string_view>;
 
 // Where standard output leads.
 enum class OutputKind { kConsole, kFileOrPipe, kUnknown };
@@ -78,16 +100,21 @@ class Platform {
   // kOpen (missing, a directory or anything else that is not a regular file, no access, held for
   // writing, a link that another user planted in a shared folder) or at kRead.
   virtual FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) = 0;
-  // Replaces the file at `path` with `bytes` as one step: a temporary file beside the target's
-  // full path is written and flushed, given the target's attributes, permissions and security,
-  // then takes the target's place; where `path` is a symbolic link, the file it leads to is
-  // replaced (or created, when the link dangles). An existing target that is not a regular file,
-  // or a missing directory, fails at kCreate before anything is written, and so does a target
-  // with ReadOnly, Hidden or System when `protected_target` is kRefuse. A target held for a
-  // moment by another program is tried again for a few seconds. On any failure the target and
+  // Replaces the file at `path` with `pieces`, one after the other, as one step: a temporary
+  // file beside the target's full path is written and flushed, given the target's attributes,
+  // permissions and security, then takes the target's place; where `path` is a symbolic link, the
+  // file it leads to is replaced (or created, when the link dangles). An existing target that is
+  // not a regular file, or a missing directory, fails at kCreate before anything is written, and so
+  // does a target with ReadOnly, Hidden or System when `protected_target` is kRefuse. A target held
+  // for a moment by another program is tried again for a few seconds. On any failure the target and
   // its attributes are as they were and no temporary file remains.
-  virtual FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+  virtual FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
                                     ProtectedTarget protected_target) = 0;
+  // WriteWholeFile of the one piece `bytes`.
+  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+                            ProtectedTarget protected_target) {
+    return WriteWholeFile(path, BytePieces(&bytes, 1), protected_target);
+  }
   // Serialises the program's own runs on the file at `path`: waits up to `milliseconds` for
   // another run that holds the lock, then holds it until ReleaseEditLock or the end of the
   // process. Temporary files that killed runs left beside `path` are removed once it is held.

@@ -8,12 +8,14 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/WindowsErrorTexts.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -30,16 +33,7 @@ namespace {
 constexpr const char* kAttributeName = "user.quarnel.attributes";
 // The attributes kept in the extended attribute: all but ReadOnly (the mode) and the kinds.
 constexpr uint32_t kStoredAttributes =
-    ~(kAttributeReadOnly | kAttributeDirectory | kAttributeReparsePoint | 0x80u);
-constexpr uint32_t kAttributeNormal = 0x80;
-constexpr uint32_t kErrorWriteProtect = 19;
-constexpr uint32_t kErrorGenFailure = 31;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorFilenameTooLong = 206;
-constexpr uint32_t kErrorIoDevice = 1117;
-constexpr uint32_t kErrorCantResolveFilename = 1921;
-constexpr uint32_t kErrorTooManyOpenFiles = 4;
+    ~(kAttributeReadOnly | kAttributeDirectory | kAttributeReparsePoint | kAttributeNormal);
 
 // Closes a descriptor on every path.
 class FileDescriptor {
@@ -130,6 +124,34 @@ int WriteAll(int fd, std::string_view bytes) {
       return errno;
     }
     bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+// Writes all of `pieces`, one after the other, to `fd` with as few calls as the system allows;
+// returns 0 or errno.
+int WriteAll(int fd, BytePieces pieces) {
+  std::vector<iovec> vectors;
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) vectors.push_back({const_cast<char*>(piece.data()), piece.size()});
+  }
+  size_t first = 0;
+  while (first < vectors.size()) {
+    const int count = static_cast<int>(std::min<size_t>(vectors.size() - first, IOV_MAX));
+    ssize_t written = ::writev(fd, vectors.data() + first, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // A short write ends inside some piece: the rest of it goes next.
+    while (first < vectors.size() && static_cast<size_t>(written) >= vectors[first].iov_len) {
+      written -= static_cast<ssize_t>(vectors[first].iov_len);
+      ++first;
+    }
+    if (written > 0) {
+      vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + written;
+      vectors[first].iov_len -= static_cast<size_t>(written);
+    }
   }
   return 0;
 }
@@ -320,20 +342,29 @@ class PosixPlatform final : public Platform {
     if (const int error = LockFile(fd.get(), LOCK_SH); error != 0) {
       return {WindowsError(error), FileStep::kOpen};
     }
+    // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
+    // and the buffer grows only for a file that grows meanwhile.
     bytes.clear();
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[1 << 16];
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
     for (;;) {
-      const ssize_t size = ::read(fd.get(), buffer, sizeof(buffer));
+      if (filled == bytes.size()) {
+        bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
+      }
+      const ssize_t size = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
       if (size < 0 && errno == EINTR) continue;
-      if (size < 0) return {WindowsError(errno), FileStep::kRead};
+      if (size < 0) {
+        bytes.clear();
+        return {WindowsError(errno), FileStep::kRead};
+      }
       if (size == 0) break;
-      bytes.append(buffer, static_cast<size_t>(size));
+      filled += static_cast<size_t>(size);
     }
+    bytes.resize(filled);
     return {};
   }
 
-  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
                             ProtectedTarget protected_target) override {
     std::string target;
     if (const int error = ResolveLinks(NativePath(path), target); error != 0) {
@@ -360,8 +391,8 @@ class PosixPlatform final : public Platform {
         return {WindowsError(error), FileStep::kAttributes};
       }
       if ((target_info.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
-      const uint32_t protective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
-      if ((attributes & protective) != 0 && protected_target == ProtectedTarget::kRefuse) {
+      if ((attributes & kProtectiveAttributes) != 0 &&
+          protected_target == ProtectedTarget::kRefuse) {
         return {kErrorAccessDenied, FileStep::kCreate};
       }
       if (const int error = LockFile(target_fd.get(), LOCK_EX); error != 0) {
@@ -377,7 +408,7 @@ class PosixPlatform final : public Platform {
       ::unlink(temporary.c_str());
       return FileResult{WindowsError(error), step};
     };
-    if (const int error = WriteAll(fd.get(), bytes); error != 0) {
+    if (const int error = WriteAll(fd.get(), pieces); error != 0) {
       return fail(FileStep::kWrite, error);
     }
     // The new file carries the target's owner, extended attributes (its Hidden, System and
@@ -463,49 +494,7 @@ class PosixPlatform final : public Platform {
     return FromUtf8Lenient(full);
   }
 
-  std::u16string GetErrorMessage(uint32_t code) override {
-    switch (code) {
-      case kErrorFileNotFound:
-        return u"The system cannot find the file specified.\r\n";
-      case kErrorPathNotFound:
-        return u"The system cannot find the path specified.\r\n";
-      case kErrorTooManyOpenFiles:
-        return u"The system cannot open the file.\r\n";
-      case kErrorAccessDenied:
-        return u"Access is denied.\r\n";
-      case kErrorInvalidHandle:
-        return u"The handle is invalid.\r\n";
-      case kErrorWriteProtect:
-        return u"The media is write protected.\r\n";
-      case kErrorNotReady:
-        return u"The device is not ready.\r\n";
-      case kErrorGenFailure:
-        return u"A device attached to the system is not functioning.\r\n";
-      case kErrorSharingViolation:
-        return u"The process cannot access the file because it is being used by another "
-               u"process.\r\n";
-      case kErrorInvalidParameter:
-        return u"The parameter is incorrect.\r\n";
-      case kErrorBrokenPipe:
-        return u"The pipe has been ended.\r\n";
-      case kErrorDiskFull:
-        return u"There is not enough space on the disk.\r\n";
-      case kErrorInvalidName:
-        return u"The filename, directory name, or volume label syntax is incorrect.\r\n";
-      case kErrorAlreadyExists:
-        return u"Cannot create a file when that file already exists.\r\n";
-      case kErrorFilenameTooLong:
-        return u"The filename or extension is too long.\r\n";
-      case kErrorIoDevice:
-        return u"The request could not be performed because of an I/O device error.\r\n";
-      case kErrorCantResolveFilename:
-        return u"The name of the file cannot be resolved by the system.\r\n";
-      default: {
-        const std::string digits = std::to_string(code);
-        return u"System error " + std::u16string(digits.begin(), digits.end()) + u".\r\n";
-      }
-    }
-  }
+  std::u16string GetErrorMessage(uint32_t code) override { return WindowsErrorText(code); }
 
   uint32_t GetAttributes(const std::u16string& path, uint32_t* error) override {
     const std::string native = NativePath(path);

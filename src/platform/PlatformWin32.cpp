@@ -85,7 +85,6 @@ std::u16string WithoutLongPathPrefix(std::u16string path) {
   return path;
 }
 
-constexpr uint32_t kProtective = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
 constexpr wchar_t kTemporaryPrefix[] = L"~quarnel-";
 
 // Creates a new, empty file beside `target` that nobody else may open; its name is in `name`.
@@ -319,24 +318,31 @@ class Win32Platform final : public Platform {
     if (!file.valid()) return {GetLastError(), FileStep::kOpen};
     // A pipe or a device is no text file: it could block or never end.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) return {kErrorAccessDenied, FileStep::kOpen};
+    // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
+    // and the buffer grows only for a file that grows meanwhile.
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.get(), &size)) bytes.reserve(static_cast<size_t>(size.QuadPart));
-    constexpr DWORD kChunk = 1u << 20;
+    if (!GetFileSizeEx(file.get(), &size)) size.QuadPart = 0;
+    bytes.resize(static_cast<size_t>(size.QuadPart) + 1);
+    size_t filled = 0;
     for (;;) {
-      const size_t offset = bytes.size();
-      bytes.resize(offset + kChunk);
+      if (filled == bytes.size()) {
+        bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
+      }
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1u << 30));
       DWORD read = 0;
-      if (!ReadFile(file.get(), bytes.data() + offset, kChunk, &read, nullptr)) {
+      if (!ReadFile(file.get(), bytes.data() + filled, chunk, &read, nullptr)) {
         const DWORD error = GetLastError();
         bytes.clear();
         return {error, FileStep::kRead};
       }
-      bytes.resize(offset + read);
-      if (read == 0) return {};
+      if (read == 0) break;
+      filled += read;
     }
+    bytes.resize(filled);
+    return {};
   }
 
-  FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
+  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
                             ProtectedTarget protected_target) override {
     // The full path first: the temporary file must be made in the target's own folder, also for
     // a drive-relative path such as D:hosts.bak.
@@ -368,7 +374,7 @@ class Win32Platform final : public Platform {
     }
     // Windows refuses to create such a file anew; refusing here keeps that rule where the system
     // would not enforce it (an administrator, or Wine run by root).
-    const bool is_protected = target_exists && (attributes & kProtective) != 0;
+    const bool is_protected = target_exists && (attributes & kProtectiveAttributes) != 0;
     if (is_protected && protected_target == ProtectedTarget::kRefuse) {
       return {kErrorAccessDenied, FileStep::kCreate};
     }
@@ -381,8 +387,10 @@ class Win32Platform final : public Platform {
       DeleteTemporary(temporary);
       return FileResult{code, step};
     };
-    if (!WriteAll(file.get(), bytes, ShortWrite::kFails)) {
-      return fail(FileStep::kWrite, GetLastError());
+    for (const std::string_view piece : pieces) {
+      if (!WriteAll(file.get(), piece, ShortWrite::kFails)) {
+        return fail(FileStep::kWrite, GetLastError());
+      }
     }
     if (!FlushFileBuffers(file.get())) return fail(FileStep::kFlush, GetLastError());
     if (!file.Close()) return fail(FileStep::kWrite, GetLastError());
@@ -398,8 +406,8 @@ class Win32Platform final : public Platform {
     if (!SetFileAttributesW(temporary.c_str(), attributes)) {
       return fail(FileStep::kAttributes, GetLastError());
     }
-    if (is_protected &&
-        !SetFileAttributesW(target.c_str(), (attributes & ~kProtective) | FILE_ATTRIBUTE_ARCHIVE)) {
+    if (is_protected && !SetFileAttributesW(target.c_str(), (attributes & ~kProtectiveAttributes) |
+                                                                FILE_ATTRIBUTE_ARCHIVE)) {
       return fail(FileStep::kAttributes, GetLastError());
     }
     if (const DWORD replace_error = ReplaceExisting(target, temporary); replace_error != 0) {
