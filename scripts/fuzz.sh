@@ -13,11 +13,8 @@ targets=("$@")
 ((${#targets[@]})) || targets=(CommandLineFuzzer TextLinesFuzzer EntryRecognitionFuzzer CommandFuzzer)
 
 scripts/install-deps.sh
-command -v clang++ >/dev/null || {
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq clang
-}
+# libFuzzer and the sanitizer runtimes come with clang's runtime package.
+scripts/install-packages.sh clang libclang-rt-14-dev
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_FUZZERS=ON \
   -DQUARNEL_WARNINGS_AS_ERRORS="${QUARNEL_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
