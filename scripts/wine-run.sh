@@ -29,7 +29,8 @@ mkdir -p "$(dirname "$WINEPREFIX")"
   flock 9
   # They must not inherit the lock either, or it would stay held while they run.
   "$wineserver" -p </dev/null >/dev/null 2>&1 9>&- || true
-  "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
+  # A prefix that cannot be brought up shows in the run below, with Wine's own words.
+  "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
 } 9>"$WINEPREFIX.lock"
 
 exec "$wine" "$@"

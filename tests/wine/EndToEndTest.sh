@@ -38,11 +38,14 @@ set_hosts() {
 # Runs the program with the arguments; its output lands in $work/out, its exit code in $status.
 run_quarnel() {
   status=0
-  "$wine_run" "$program" "$@" >"$work/out" </dev/null || status=$?
+  "$wine_run" "$program" "$@" >"$work/out" 2>"$work/run-err" </dev/null || status=$?
 }
 
 expect_status() {
-  [ "$status" -eq "$1" ] || fail "$2: exit code $status, expected $1"
+  [ "$status" -eq "$1" ] && return
+  fail "$2: exit code $status, expected $1"
+  # What Wine or the program said on the standard error stream, to tell the two apart.
+  [ ! -s "$work/run-err" ] || sed 's/^/  stderr: /' "$work/run-err" >&2
 }
 
 # Compares the bytes of `file` with `expected` (printf escapes allowed).
