@@ -82,10 +82,12 @@ for ((round = 0; round < rounds && SECONDS < deadline; round++)); do
     [ $((0$(stat -c %a "$hosts") & 0200)) -ne 0 ]; then
     problem+=" ReadOnly lost;"
   fi
-  # The next run, a backup that leaves the HOSTS file as it is, sweeps what the killed one left.
-  [ -z "$(find "$windows/System32/drivers/etc" -mindepth 1 ! -name hosts)" ] || swept=$((swept + 1))
+  # The next run, a backup that leaves the HOSTS file as it is, sweeps what the killed one left;
+  # the edit lock's own file stays.
+  others=(-mindepth 1 ! -name hosts ! -name hosts.quarnel-lock)
+  [ -z "$(find "$windows/System32/drivers/etc" "${others[@]}")" ] || swept=$((swept + 1))
   WINDIR="$windows" "$program" /b "$work/after.bak" >/dev/null || problem+=" next run failed;"
-  leftovers="$(find "$windows/System32/drivers/etc" -mindepth 1 ! -name hosts -printf '%f ')"
+  leftovers="$(find "$windows/System32/drivers/etc" "${others[@]}" -printf '%f ')"
   [ -z "$leftovers" ] || problem+=" left behind: $leftovers;"
   if [ -n "$problem" ]; then
     failures=$((failures + 1))

@@ -22,6 +22,8 @@
 namespace quarnel {
 namespace {
 
+using namespace std::literals;
+
 // A platform with a writable folder and a way to make symbolic links in it.
 class Subject {
  public:
@@ -33,9 +35,14 @@ class Subject {
   virtual bool MakeLink(const std::u16string& link, const std::u16string& target) = 0;
   // The names in the writable folder.
   virtual std::set<std::u16string> Names() = 0;
-  // Holds the file `path` open, shared with nobody, as another program would, until the result
-  // is dropped.
+  // Holds the file `path` as another program would, until the result is dropped: on Windows
+  // open and shared with nobody; on POSIX, which has no share modes, with every lock that any
+  // reader of the file may take.
   virtual std::shared_ptr<void> Hold(const std::u16string& path) = 0;
+  // Whether a file that another program holds is kept from the platform's reads and writes.
+  virtual bool HeldFilesAreKept() = 0;
+  // The names that the edit lock of the file named `name` leaves in its folder.
+  virtual std::set<std::u16string> EditLockNames(const std::u16string& name) = 0;
 };
 
 class FakeSubject : public Subject {
@@ -65,6 +72,8 @@ class FakeSubject : public Subject {
     fake_.held.insert(full);
     return std::shared_ptr<void>(nullptr, [this, full](void*) { fake_.held.erase(full); });
   }
+  bool HeldFilesAreKept() override { return true; }
+  std::set<std::u16string> EditLockNames(const std::u16string&) override { return {}; }
 
  private:
   FakePlatform fake_;
@@ -113,10 +122,28 @@ class SystemSubject : public Subject {
     EXPECT_NE(INVALID_HANDLE_VALUE, handle);
     return std::shared_ptr<void>(handle, [](HANDLE held) { CloseHandle(held); });
 #else
-    // Another program's lock here is a flock on a descriptor of its own.
+    // A reader may take an exclusive flock and a shared fcntl lock on a file it can open.
     const int fd = ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    EXPECT_EQ(0, ::fcntl(fd, F_SETLK, &range));
     return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+#endif
+  }
+  bool HeldFilesAreKept() override {
+#ifdef _WIN32
+    return true;
+#else
+    return false;
+#endif
+  }
+  std::set<std::u16string> EditLockNames(const std::u16string& name) override {
+#ifdef _WIN32
+    return {};  // a named mutex
+#else
+    return {name + u".quarnel-lock"};
 #endif
   }
 
@@ -238,22 +265,30 @@ TEST_P(PlatformContract, ProtectedTargetsAreReplacedKeepingTheirWholeSetWhenAske
   EXPECT_EQ(kAttributeArchive, platform().GetAttributes(At(u"n.txt")));
 }
 
-TEST_P(PlatformContract, TargetHeldByAnotherProgramIsLeftAsItWas) {
+TEST_P(PlatformContract, TargetHeldByAnotherProgramIsLeftAsItWasOrNotHeldAtAll) {
   Put(u"t.txt", "old");
   {
     const std::shared_ptr<void> held = subject_->Hold(At(u"t.txt"));
     const FileResult result =
         platform().WriteWholeFile(At(u"t.txt"), "new", ProtectedTarget::kRefuse);
-    EXPECT_EQ(kErrorSharingViolation, result.error);
     std::string bytes;
-    EXPECT_EQ(kErrorSharingViolation, platform().ReadWholeFile(At(u"t.txt"), bytes).error);
+    const FileResult read = platform().ReadWholeFile(At(u"t.txt"), bytes);
+    if (subject_->HeldFilesAreKept()) {
+      EXPECT_EQ(kErrorSharingViolation, result.error);
+      EXPECT_EQ(kErrorSharingViolation, read.error);
+    } else {
+      // Without share modes, nothing a reader may take holds the file up.
+      EXPECT_TRUE(result.ok()) << result.error;
+      EXPECT_EQ("new", bytes);
+    }
   }
-  EXPECT_EQ("old", Get(u"t.txt"));
+  EXPECT_EQ(subject_->HeldFilesAreKept() ? "old" : "new", Get(u"t.txt"));
 }
 
 TEST_P(PlatformContract, EditLockIsTakenAgainAfterItsRelease) {
   Put(u"hosts", "x");
   EXPECT_EQ(0u, platform().AcquireEditLock(At(u"hosts"), 1000));
+  for (const std::u16string& name : subject_->EditLockNames(u"hosts")) Made(name);
   platform().ReleaseEditLock();
   EXPECT_EQ(0u, platform().AcquireEditLock(At(u"hosts"), 1000));
   platform().ReleaseEditLock();
@@ -275,7 +310,54 @@ TEST_P(PlatformContract, AttributesAndDirectories) {
   EXPECT_FALSE(platform().CreateDirectory(At(u"a\\b")));
   EXPECT_NE(0u, platform().GetAttributes(At(u"a\\b")) & kAttributeDirectory);
   EXPECT_TRUE(platform().CanOpenDirectory(At(u"a\\b")));
-  EXPECT_FALSE(platform().SetAttributes(At(u"missing"), kAttributeArchive));
+  EXPECT_EQ(kErrorFileNotFound, platform().SetAttributes(At(u"missing"), kAttributeArchive));
+}
+
+TEST_P(PlatformContract, OnlyStaleTemporariesOfTheFileAreRemoved) {
+  Put(u"hosts", "current");
+  const std::u16string left = NewTemporaryFileName(u"hosts");
+  Put(left, "a killed run's");
+  const std::u16string killed_in_replace = NewTemporaryFileName(u"hosts") + u".old";
+  Put(killed_in_replace, "parked, while the file is there");
+  const std::u16string random = left.substr(u"hosts.quarnel-"sv.size(), 16);
+  // Near shapes, each a user's file: none of them goes.
+  for (const std::u16string& name :
+       {u"hosts.quarnel-backup"s, u"hosts.quarnel-" + random.substr(1) + u".tmp",
+        u"hosts.quarnel-" + random + u"x.tmp", u"hosts.quarnel-ABCDEFGHIJKLMNOP.tmp"s,
+        u"other.quarnel-" + random + u".tmp", u"hosts.quarnel-" + random + u".tmp.bak",
+        u"xhosts.quarnel-" + random + u".tmp", u"hosts.quarnel-" + random + u".TMP"}) {
+    Put(name, "mine");
+  }
+  // A folder of the very shape is nobody's leftover either.
+  const std::u16string folder = NewTemporaryFileName(u"hosts");
+  ASSERT_TRUE(platform().CreateDirectory(At(folder)));
+  Made(folder);
+  // The file gone, its parked copy comes back.
+  const std::u16string parked = NewTemporaryFileName(u"gone") + u".old";
+  Put(parked, "parked");
+
+  platform().RemoveStaleTemporaries(At(u"hosts"));
+  platform().RemoveStaleTemporaries(At(u"gone"));
+  expected_.erase(left);
+  expected_.erase(killed_in_replace);
+  expected_.erase(parked);
+  Made(u"gone");
+  EXPECT_EQ("current", Get(u"hosts"));
+  EXPECT_EQ("parked", Get(u"gone"));
+}
+
+TEST_P(PlatformContract, StaleTemporariesAreRemovedBesideALinksTarget) {
+  ASSERT_TRUE(platform().CreateDirectory(At(u"real")));
+  Made(u"real");
+  ASSERT_TRUE(platform().WriteWholeFile(At(u"real\\hosts"), "x", ProtectedTarget::kRefuse).ok());
+  const std::u16string left = u"real\\" + NewTemporaryFileName(u"hosts");
+  ASSERT_TRUE(platform().WriteWholeFile(At(left), "left", ProtectedTarget::kRefuse).ok());
+  if (!subject_->MakeLink(At(u"hosts"), At(u"real\\hosts"))) GTEST_SKIP() << "no links here";
+  Made(u"hosts");
+  platform().RemoveStaleTemporaries(At(u"hosts"));
+  std::string bytes;
+  EXPECT_EQ(kErrorFileNotFound, platform().ReadWholeFile(At(left), bytes).error);
+  EXPECT_EQ("x", Get(u"hosts"));
 }
 
 TEST_P(PlatformContract, LinksLeadToTheirTarget) {
@@ -290,7 +372,7 @@ TEST_P(PlatformContract, LinksLeadToTheirTarget) {
   EXPECT_EQ("new", Get(u"target.txt"));
   EXPECT_NE(0u, platform().GetAttributes(At(u"link.txt")) & kAttributeReparsePoint);
   // Attributes set through the link land on the file it leads to.
-  EXPECT_TRUE(platform().SetAttributes(At(u"link.txt"), kAttributeHidden | kAttributeArchive));
+  EXPECT_EQ(0u, platform().SetAttributes(At(u"link.txt"), kAttributeHidden | kAttributeArchive));
   EXPECT_EQ(kAttributeHidden | kAttributeArchive, platform().GetAttributes(At(u"target.txt")));
   if (!subject_->MakeLink(At(u"dangling.txt"), At(u"nothing.txt"))) return;
   Made(u"dangling.txt");

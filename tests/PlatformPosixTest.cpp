@@ -1,9 +1,10 @@
 // The POSIX platform on what only POSIX has: FIFOs and devices, links planted in shared folders,
-// extended attributes, and flock held by others.
+// extended attributes, and locks that another user takes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -113,7 +114,7 @@ TEST_F(PosixPlatformTest, ReplacementKeepsEveryExtendedAttributeTheOwnerAndTheMo
   if (::geteuid() == 0) {
     ASSERT_EQ(0, ::chown(At("t.txt").c_str(), 4242, 4343));
   }
-  ASSERT_TRUE(platform().SetAttributes(Path(At("t.txt")), kAttributeHidden | kAttributeArchive));
+  ASSERT_EQ(0u, platform().SetAttributes(Path(At("t.txt")), kAttributeHidden | kAttributeArchive));
   ASSERT_TRUE(
       platform()
           .WriteWholeFile(Path(At("t.txt")), "new", ProtectedTarget::kReplaceKeepingAttributes)
@@ -135,65 +136,81 @@ TEST_F(PosixPlatformTest, ReplacementKeepsEveryExtendedAttributeTheOwnerAndTheMo
   EXPECT_EQ(kAttributeHidden | kAttributeArchive, platform().GetAttributes(Path(At("t.txt"))));
 }
 
-// Holds a flock of `operation` on `path` until `release_after` has passed.
-std::thread HoldLock(const fs::path& path, int operation, std::chrono::milliseconds release_after) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  EXPECT_EQ(0, ::flock(fd, operation | LOCK_NB));
-  return std::thread([fd, release_after] {
-    std::this_thread::sleep_for(release_after);
-    ::close(fd);
-  });
-}
-
-TEST_F(PosixPlatformTest, FilesHeldForAMomentByOthersAreTriedAgain) {
-  using std::chrono::milliseconds;
-  Write(At("t.txt"), "old");
-  std::thread writer = HoldLock(At("t.txt"), LOCK_EX, milliseconds(300));
-  std::string bytes;
-  EXPECT_TRUE(platform().ReadWholeFile(Path(At("t.txt")), bytes).ok());
-  EXPECT_EQ("old", bytes);
-  writer.join();
-  std::thread reader = HoldLock(At("t.txt"), LOCK_SH, milliseconds(300));
-  EXPECT_TRUE(platform().WriteWholeFile(Path(At("t.txt")), "new", ProtectedTarget::kRefuse).ok());
-  reader.join();
-  std::thread keeper = HoldLock(At("t.txt"), LOCK_EX, milliseconds(4000));
-  const FileResult result = platform().ReadWholeFile(Path(At("t.txt")), bytes);
-  EXPECT_EQ(kErrorSharingViolation, result.error);
-  EXPECT_EQ(FileStep::kOpen, result.step);
-  keeper.join();
+// An exclusive flock and a shared fcntl lock on `fd`: every lock that a reader may take.
+void TakeEveryReaderLock(int fd) {
+  EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
+  struct flock range {};
+  range.l_type = F_RDLCK;
+  range.l_whence = SEEK_SET;
+  EXPECT_EQ(0, ::fcntl(fd, F_SETLK, &range));
 }
 
 TEST_F(PosixPlatformTest, EditLockWaitsForTheRunBeforeAndGivesUpAfterItsWait) {
   using std::chrono::milliseconds;
   Write(At("hosts"), "x");
-  std::thread other_run = HoldLock(folder_, LOCK_EX, milliseconds(1500));
+  ASSERT_EQ(0u, platform().AcquireEditLock(Path(At("hosts")), 1000));
+  platform().ReleaseEditLock();
+  // Another run, as another process would hold it: a lock on a descriptor of its own.
+  const int other_run = ::open(At("hosts.quarnel-lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(0, ::flock(other_run, LOCK_EX | LOCK_NB));
+  std::thread release([other_run] {
+    std::this_thread::sleep_for(milliseconds(1500));
+    ::close(other_run);
+  });
   EXPECT_EQ(kErrorSharingViolation, platform().AcquireEditLock(Path(At("hosts")), 100));
   EXPECT_EQ(0u, platform().AcquireEditLock(Path(At("hosts")), 10000));
-  other_run.join();
-  // Held now: another open of the folder cannot take it.
-  const int fd = ::open(folder_.c_str(), O_RDONLY | O_CLOEXEC);
+  release.join();
+  // Held now: another open of the lock file cannot take it.
+  const int fd = ::open(At("hosts.quarnel-lock").c_str(), O_RDWR | O_CLOEXEC);
   EXPECT_NE(0, ::flock(fd, LOCK_EX | LOCK_NB));
   platform().ReleaseEditLock();
   EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));
   ::close(fd);
 }
 
-TEST_F(PosixPlatformTest, EditLockRemovesTheTemporaryFilesOfKilledRuns) {
-  fs::create_directory(At("real"));
-  Write(At("real/hosts"), "x");
-  fs::create_symlink(At("real/hosts"), At("hosts"));
-  for (const char* name : {"hosts.quarnel-Ab3xY9", "real/hosts.quarnel-Zz0000",
-                           "hosts.quarnel-Ab3xY", "other.quarnel-Ab3xY9", "real/hosts.bak"}) {
-    Write(At(name), "left");
-  }
+TEST_F(PosixPlatformTest, NoLockThatAReaderMayTakeHoldsUpTheLockReadsOrWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a reader as another user";
+  ::chmod(folder_.c_str(), 0755);
+  Write(At("hosts"), "old");
+  ::chmod(At("hosts").c_str(), 0644);
+  // The lock file exists, as after any earlier run.
   ASSERT_EQ(0u, platform().AcquireEditLock(Path(At("hosts")), 1000));
   platform().ReleaseEditLock();
-  EXPECT_FALSE(fs::exists(At("hosts.quarnel-Ab3xY9")));
-  EXPECT_FALSE(fs::exists(At("real/hosts.quarnel-Zz0000")));
-  EXPECT_TRUE(fs::exists(At("hosts.quarnel-Ab3xY")));
-  EXPECT_TRUE(fs::exists(At("other.quarnel-Ab3xY9")));
-  EXPECT_TRUE(fs::exists(At("real/hosts.bak")));
-  EXPECT_EQ("x", Read(At("real/hosts")));
+
+  int ready[2], done[2];
+  ASSERT_EQ(0, ::pipe(ready));
+  ASSERT_EQ(0, ::pipe(done));
+  const pid_t reader = ::fork();
+  ASSERT_NE(-1, reader);
+  if (reader == 0) {
+    // The reader: nobody, who may read the folder and the HOSTS file but not write either.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    for (const fs::path& path : {folder_, At("hosts")}) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) ::_exit(3);
+      TakeEveryReaderLock(fd);
+    }
+    // The lock file is its writers' alone.
+    if (::open(At("hosts.quarnel-lock").c_str(), O_RDONLY | O_CLOEXEC) >= 0) ::_exit(4);
+    char byte = 'r';
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(5);
+    ::read(done[0], &byte, 1);
+    ::_exit(::testing::Test::HasFailure() ? 6 : 0);
+  }
+  char byte = 0;
+  ASSERT_EQ(1, ::read(ready[0], &byte, 1)) << "the reader did not take its locks";
+  EXPECT_EQ(0u, platform().AcquireEditLock(Path(At("hosts")), 100));
+  std::string bytes;
+  EXPECT_TRUE(platform().ReadWholeFile(Path(At("hosts")), bytes).ok());
+  EXPECT_EQ("old", bytes);
+  EXPECT_TRUE(platform().WriteWholeFile(Path(At("hosts")), "new", ProtectedTarget::kRefuse).ok());
+  platform().ReleaseEditLock();
+  EXPECT_EQ("new", Read(At("hosts")));
+  ::write(done[1], &byte, 1);
+  int status = -1;
+  ASSERT_EQ(reader, ::waitpid(reader, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 }  // namespace

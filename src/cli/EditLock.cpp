@@ -10,7 +10,11 @@ namespace quarnel {
 EditLock::EditLock() {
   Platform& platform = CurrentPlatform();
   const uint32_t error = platform.AcquireEditLock(HostsPath(), kEditLockWaitMilliseconds);
-  if (error == 0) return;
+  if (error == 0) {
+    // Only now may a temporary file beside the HOSTS file be taken for a killed run's.
+    platform.RemoveStaleTemporaries(HostsPath());
+    return;
+  }
   std::u16string reason = platform.GetErrorMessage(error);
   while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.')) reason.pop_back();
   throw EFOpenError(u"Cannot open file \"" + platform.GetFullPath(HostsPath()) + u"\". " + reason);

@@ -9,8 +9,9 @@ namespace quarnel {
 constexpr uint32_t kEditLockWaitMilliseconds = 30000;
 
 // Holds the program's lock on HostsPath from the first read of a command to its last write, so
-// that parallel runs take turns instead of losing each other's edits. Raises EFOpenError naming
-// the HOSTS file when another run holds it longer than kEditLockWaitMilliseconds.
+// that parallel runs take turns instead of losing each other's edits, and once it is held removes
+// what killed runs left beside the HOSTS file. Raises EFOpenError naming the HOSTS file when
+// another run holds it longer than kEditLockWaitMilliseconds.
 class EditLock {
  public:
   EditLock();

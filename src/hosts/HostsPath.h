@@ -8,8 +8,10 @@ namespace quarnel {
 // The HOSTS file's path that every operation reads.
 const std::u16string& HostsPath();
 
-// Sets HostsPath to the value of WINDIR followed by "\System32\drivers\etc\hosts". A missing or
-// empty WINDIR gives the path on the root of the current drive.
+// Sets HostsPath to "hosts" in the folder where the system's resolver reads it, where an
+// administrator moved it (Platform::GetResolverDataFolder); otherwise to the value of WINDIR
+// followed by "\System32\drivers\etc\hosts", a missing or empty WINDIR giving the path on the
+// root of the current drive.
 void SetHostsPathFromEnvironment();
 
 // Sets HostsPath to `path` (tests).

@@ -7,6 +7,7 @@
 #include "hosts/TextBytes.h"
 #include "hosts/TextOutput.h"
 #include "maintenance/BackupDirectory.h"
+#include "platform/Platform.h"
 
 namespace quarnel {
 namespace {
@@ -26,6 +27,8 @@ void BackupHosts(const std::u16string& path) {
   // closed before the target is created, so both may name one file.
   TextBytes text = ReadTextBytes(HostsPath());
   CreateBackupDirectory(BackupDirectoryPart(path));
+  // The run holds the edit lock, so a temporary file beside the backup is a killed run's.
+  CurrentPlatform().RemoveStaleTemporaries(path);
   WriteTextCopy(path, text);
 }
 

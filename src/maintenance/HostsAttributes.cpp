@@ -16,16 +16,15 @@ uint32_t ReadHostsAttributes() {
   return target ? platform.GetAttributes(*target) : kInvalidAttributes;
 }
 
-void WriteHostsAttributes(uint32_t attributes) {
+uint32_t WriteHostsAttributes(uint32_t attributes) {
   Platform& platform = CurrentPlatform();
   const uint32_t current = platform.GetAttributes(HostsPath());
   if (current != kInvalidAttributes && (current & kAttributeReparsePoint) != 0) {
     if (const auto target = platform.GetLinkTarget(HostsPath())) {
-      platform.SetAttributes(*target, attributes);
-      return;
+      return platform.SetAttributes(*target, attributes);
     }
   }
-  platform.SetAttributes(HostsPath(), attributes);
+  return platform.SetAttributes(HostsPath(), attributes);
 }
 
 }  // namespace quarnel

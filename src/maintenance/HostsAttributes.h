@@ -10,7 +10,7 @@ namespace quarnel {
 uint32_t ReadHostsAttributes();
 
 // Sets the whole attribute set of the HOSTS file (of the link's target where HostsPath is a
-// symbolic link whose target is known). Failures are ignored.
-void WriteHostsAttributes(uint32_t attributes);
+// symbolic link whose target is known). Returns 0, or the Windows error code of the failure.
+uint32_t WriteHostsAttributes(uint32_t attributes);
 
 }  // namespace quarnel

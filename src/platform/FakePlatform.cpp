@@ -84,10 +84,6 @@ uint32_t FakePlatform::CountCall() {
   return fail_code;
 }
 
-std::u16string FakePlatform::TemporaryFor(const std::u16string& full_path) {
-  return full_path + u".quarnel-tmp";
-}
-
 bool FakePlatform::DirectoryExists(const std::u16string& full_path) const {
   return IsDriveRoot(full_path) || directories.count(full_path) != 0;
 }
@@ -138,7 +134,8 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, BytePieces p
   }
   if (const uint32_t code = TakeFailure(FileStep::kCreate)) return {code, FileStep::kCreate};
   // The new text goes to a temporary file beside the target, removed again on any failure.
-  const std::u16string temporary = TemporaryFor(full);
+  const std::u16string temporary =
+      ParentOf(full) + u"\\" + NewTemporaryFileName(full.substr(ParentOf(full).size() + 1));
   files[temporary] = File{};
   for (FileStep step : {FileStep::kWrite, FileStep::kFlush, FileStep::kAttributes,
                         FileStep::kReplace}) {
@@ -172,6 +169,25 @@ uint32_t FakePlatform::AcquireEditLock(const std::u16string& path, uint32_t mill
 
 void FakePlatform::ReleaseEditLock() { edit_lock.clear(); }
 
+void FakePlatform::RemoveStaleTemporaries(const std::u16string& path) {
+  const auto sweep = [this](const std::u16string& full) {
+    const std::u16string folder = ParentOf(full) + u"\\";
+    const std::u16string file_name = full.substr(folder.size());
+    for (auto file = files.lower_bound(folder); file != files.end();) {
+      const std::u16string& name = file->first;
+      if (!name.starts_with(folder)) break;
+      const TemporaryKind kind = name.find(u'\\', folder.size()) == std::u16string::npos
+                                     ? TemporaryKindOf(name.substr(folder.size()), file_name)
+                                     : TemporaryKind::kNone;
+      if (kind == TemporaryKind::kParked && files.count(full) == 0) files[full] = file->second;
+      file = kind == TemporaryKind::kNone ? std::next(file) : files.erase(file);
+    }
+  };
+  const std::u16string full = GetFullPath(path);
+  sweep(full);
+  if (const std::u16string target = Resolved(path); target != full) sweep(target);
+}
+
 std::u16string FakePlatform::GetFullPath(const std::u16string& path) { return FullPath(path); }
 
 std::u16string FakePlatform::GetErrorMessage(uint32_t code) { return WindowsErrorText(code); }
@@ -200,14 +216,18 @@ uint32_t FakePlatform::GetAttributes(const std::u16string& path, uint32_t* error
   return attributes;
 }
 
-bool FakePlatform::SetAttributes(const std::u16string& path, uint32_t attributes) {
-  if (CountCall() != 0) return false;
+uint32_t FakePlatform::SetAttributes(const std::u16string& path, uint32_t attributes) {
+  if (const uint32_t code = CountCall()) return code;
+  if (const uint32_t code = set_attributes_error) return code;
   // Like the system's, through a link to the file it leads to.
-  const auto found = files.find(Resolved(path));
-  if (found == files.end()) return false;
+  const std::u16string full = Resolved(path);
+  const auto found = files.find(full);
+  if (found == files.end()) {
+    return DirectoryExists(ParentOf(full)) ? kErrorFileNotFound : kErrorPathNotFound;
+  }
   found->second.attributes = attributes;
   attribute_changes.emplace_back(found->first, attributes);
-  return true;
+  return 0;
 }
 
 std::optional<std::u16string> FakePlatform::GetLinkTarget(const std::u16string& path) {
@@ -262,6 +282,13 @@ InputResult FakePlatform::ReadStandardInputLine() {
 void FakePlatform::SetConsoleTitle(const std::u16string& title) { console_title = title; }
 
 std::u16string FakePlatform::GetSystemDirectory() { return system_directory; }
+
+std::optional<std::u16string> FakePlatform::GetResolverDataFolder() {
+  if (!resolver_data_folder || !DirectoryExists(GetFullPath(*resolver_data_folder))) {
+    return std::nullopt;
+  }
+  return resolver_data_folder;
+}
 
 void FakePlatform::StartHidden(const std::u16string& command) {
   started_commands.push_back(command);

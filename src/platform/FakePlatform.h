@@ -45,8 +45,6 @@ class FakePlatform final : public Platform {
   uint64_t fail_call = 0;
   uint32_t fail_code = kErrorAccessDenied;
   bool fault_hit = false;
-  // The name of the temporary file that a write of `full_path` puts beside it.
-  static std::u16string TemporaryFor(const std::u16string& full_path);
 
   std::map<std::u16string, File> files;
   std::set<std::u16string> directories;
@@ -70,11 +68,15 @@ class FakePlatform final : public Platform {
   uint32_t input_error = 0;
   std::u16string console_title;
   std::u16string system_directory = u"C:\\Windows\\System32";
+  // The resolver's data folder as the registry names it; given out only where it exists.
+  std::optional<std::u16string> resolver_data_folder;
   std::vector<uint32_t> sleeps;
   std::vector<std::u16string> created_directories;
   std::vector<std::u16string> started_commands;
   // Every successful SetAttributes: the full path and the new set, in order.
   std::vector<std::pair<std::u16string, uint32_t>> attribute_changes;
+  // SetAttributes fails with it, when not 0 (no right to change them).
+  uint32_t set_attributes_error = 0;
   // AcquireEditLock fails with it, when not 0 (another run holds the lock too long).
   uint32_t edit_lock_error = 0;
   // The full path whose edit lock is held, empty when none is.
@@ -91,10 +93,11 @@ class FakePlatform final : public Platform {
                             ProtectedTarget protected_target) override;
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override;
   void ReleaseEditLock() override;
+  void RemoveStaleTemporaries(const std::u16string& path) override;
   std::u16string GetFullPath(const std::u16string& path) override;
   std::u16string GetErrorMessage(uint32_t code) override;
   uint32_t GetAttributes(const std::u16string& path, uint32_t* error = nullptr) override;
-  bool SetAttributes(const std::u16string& path, uint32_t attributes) override;
+  uint32_t SetAttributes(const std::u16string& path, uint32_t attributes) override;
   std::optional<std::u16string> GetLinkTarget(const std::u16string& path) override;
   bool CanOpenDirectory(const std::u16string& path) override;
   bool CreateDirectory(const std::u16string& path) override;
@@ -105,6 +108,7 @@ class FakePlatform final : public Platform {
   InputResult ReadStandardInputLine() override;
   void SetConsoleTitle(const std::u16string& title) override;
   std::u16string GetSystemDirectory() override;
+  std::optional<std::u16string> GetResolverDataFolder() override;
   void StartHidden(const std::u16string& command) override;
 
  private:

@@ -72,6 +72,20 @@ struct FileResult {
 // needs no copy that joins them.
 using BytePieces = std::span<const std::string_view>;
 
+// Temporary files. A file is replaced by writing its new text first to a file beside it named
+// "<its name>.quarnel-<16 of a-z and 0-9>.tmp"; on Windows the old file is parked for the moment
+// of the replace under that name with ".old" after it. Nobody types such a name by chance, so
+// the leftovers of a killed run can be told from a user's files by the name alone.
+enum class TemporaryKind {
+  kNone,    // not a temporary name of the file
+  kNew,     // a new text being written
+  kParked,  // the old file, parked while the new one takes its place
+};
+// A fresh temporary name, random, for the file named `file_name` (the last part of its path).
+std::u16string NewTemporaryFileName(std::u16string_view file_name);
+// What `name` (the last part of a path) is to the file named `file_name`.
+TemporaryKind TemporaryKindOf(std::u16string_view name, std::u16string_view file_name);
+
 // Where standard output leads.
 enum class OutputKind { kConsole, kFileOrPipe, kUnknown };
 
@@ -95,19 +109,19 @@ class Platform {
 
   // Files -----------------------------------------------------------------
 
-  // Reads the whole file at `path` into `bytes`. While it is open, others may read but not write
-  // it; a file held for a moment by another program is tried again for a few seconds. Fails at
-  // kOpen (missing, a directory or anything else that is not a regular file, no access, held for
-  // writing, a link that another user planted in a shared folder) or at kRead.
+  // Reads the whole file at `path` into `bytes`. On Windows, while it is open, others may read
+  // but not write it, and a file held for a moment by another program is tried again for a few
+  // seconds. Fails at kOpen (missing, a directory or anything else that is not a regular file, no
+  // access, held for writing, a link that another user planted in a shared folder) or at kRead.
   virtual FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) = 0;
   // Replaces the file at `path` with `pieces`, one after the other, as one step: a temporary
   // file beside the target's full path is written and flushed, given the target's attributes,
   // permissions and security, then takes the target's place; where `path` is a symbolic link, the
   // file it leads to is replaced (or created, when the link dangles). An existing target that is
   // not a regular file, or a missing directory, fails at kCreate before anything is written, and so
-  // does a target with ReadOnly, Hidden or System when `protected_target` is kRefuse. A target held
-  // for a moment by another program is tried again for a few seconds. On any failure the target and
-  // its attributes are as they were and no temporary file remains.
+  // does a target with ReadOnly, Hidden or System when `protected_target` is kRefuse. On Windows a
+  // target held for a moment by another program is tried again for a few seconds. On any failure the target and
+  // its attributes are as they were and no temporary file remains (see NewTemporaryFileName).
   virtual FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
                                     ProtectedTarget protected_target) = 0;
   // WriteWholeFile of the one piece `bytes`.
@@ -117,19 +131,28 @@ class Platform {
   }
   // Serialises the program's own runs on the file at `path`: waits up to `milliseconds` for
   // another run that holds the lock, then holds it until ReleaseEditLock or the end of the
-  // process. Temporary files that killed runs left beside `path` are removed once it is held.
-  // Returns 0, or kErrorSharingViolation when the wait ran out, or another Windows error code.
+  // process. Only a caller that may change the file can take or hold the lock: a caller that may
+  // merely read it neither holds the lock up nor needs it (a replace is one step, so a read sees
+  // the old file or the new one). Returns 0, or kErrorSharingViolation when the wait ran out, or
+  // another Windows error code.
   virtual uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) = 0;
   // Lets the next run in; nothing when no lock is held.
   virtual void ReleaseEditLock() = 0;
+  // Removes the temporary files that killed runs left beside the file at `path` (and beside the
+  // file it leads to, where it is a symbolic link): only regular files whose names have the
+  // temporary shape of exactly that file. A parked old file goes back in the file's place where
+  // the file is missing. Called by the holder of the edit lock, before the file is read or
+  // written, so that no run's temporary file is taken for a leftover.
+  virtual void RemoveStaleTemporaries(const std::u16string& path) = 0;
   // The absolute, normalized form of `path`, as the system's full-path function gives it.
   virtual std::u16string GetFullPath(const std::u16string& path) = 0;
   // The system's message text for the error `code`, as the system words it (not trimmed).
   virtual std::u16string GetErrorMessage(uint32_t code) = 0;
   // The attribute set of `path` itself, or kInvalidAttributes with the reason in `error`.
   virtual uint32_t GetAttributes(const std::u16string& path, uint32_t* error = nullptr) = 0;
-  // Sets the whole attribute set of `path`; failures are the caller's to ignore.
-  virtual bool SetAttributes(const std::u16string& path, uint32_t attributes) = 0;
+  // Sets the whole attribute set of `path`, through a symbolic link on the file it leads to.
+  // Returns 0, or the Windows error code of the failure.
+  virtual uint32_t SetAttributes(const std::u16string& path, uint32_t attributes) = 0;
   // The final path of the file that the symbolic link `path` leads to, or nothing when it cannot
   // be determined.
   virtual std::optional<std::u16string> GetLinkTarget(const std::u16string& path) = 0;
@@ -159,6 +182,10 @@ class Platform {
 
   // The system directory (System32), where the system's own commands live.
   virtual std::u16string GetSystemDirectory() = 0;
+  // The folder from which the system's name resolver reads the HOSTS file, where an administrator
+  // has moved it (on Windows the registry value DataBasePath of the TCP/IP service's parameters,
+  // environment variables expanded) and it names an existing folder; nothing otherwise.
+  virtual std::optional<std::u16string> GetResolverDataFolder() = 0;
   // Starts `command_line` hidden and does not wait for it; the outcome is not reported.
   virtual void StartHidden(const std::u16string& command_line) = 0;
 };

@@ -2,7 +2,9 @@
 //
 // Paths take slashes for backslashes. Errors are reported with Windows codes and Windows' own
 // words. ReadOnly is the owner's write bit; Hidden, System and Archive live in an extended
-// attribute, and a file without it carries Archive alone, as a new Windows file does.
+// attribute, and a file without it carries Archive alone, as a new Windows file does. There are no
+// share modes: no other program can hold a file against a read or a replace, and no lock that a
+// mere reader may take on a file (flock, fcntl) is waited for.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -164,9 +166,10 @@ uint32_t StoredAttributes(const std::string& path) {
   return static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
 }
 
-bool StoreAttributes(const std::string& path, uint32_t attributes) {
+// Returns 0 or errno.
+int StoreAttributes(const std::string& path, uint32_t attributes) {
   const std::string value = std::to_string(attributes & kStoredAttributes);
-  return ::setxattr(path.c_str(), kAttributeName, value.data(), value.size(), 0) == 0;
+  return ::setxattr(path.c_str(), kAttributeName, value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
 
 uint32_t FileAttributes(const std::string& path, const struct stat& info) {
@@ -203,35 +206,6 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
   return ELOOP;
 }
 
-// Pauses between tries of a step that another program holds the file against, for a few seconds
-// in all: an antivirus scanner or a sync tool lets go soon.
-class HeldFileRetry {
- public:
-  // Whether `error` (errno) is worth another try; pauses before it.
-  bool Again(int error) {
-    if (error != EWOULDBLOCK || waited_ >= kLimitMilliseconds) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause_));
-    waited_ += pause_;
-    pause_ = std::min(pause_ * 2, 500u);
-    return true;
-  }
-
- private:
-  static constexpr unsigned kLimitMilliseconds = 3000;
-  unsigned pause_ = 10;
-  unsigned waited_ = 0;
-};
-
-// flock that tries again while another program holds the file; returns 0 or errno.
-int LockFile(int fd, int operation) {
-  HeldFileRetry retry;
-  for (;;) {
-    if (::flock(fd, operation | LOCK_NB) == 0) return 0;
-    const int error = errno;
-    if (error != EINTR && !retry.Again(error)) return error;
-  }
-}
-
 // The stored attributes of the open file `fd`: Archive alone when none are stored. Returns 0 or
 // errno.
 int StoredAttributesOf(int fd, uint32_t& attributes) {
@@ -265,21 +239,45 @@ int CopyExtendedAttributes(int from, int to) {
   return 0;
 }
 
-// The suffix of a temporary file: the target's name, this and six random characters.
-constexpr std::string_view kTemporaryInfix = ".quarnel-";
-constexpr size_t kTemporaryRandomLength = 6;
+std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-// Removes the temporary files of `file` that killed runs left in its folder.
-void RemoveStaleTemporaries(const std::string& file) {
-  const std::string folder = DirectoryOf(file);
-  const std::string prefix = file.substr(file.find_last_of('/') + 1) + std::string(kTemporaryInfix);
-  DIR* directory = ::opendir(folder.c_str());
+// The edit lock of a file: a file beside it that only those who may write the folder can make,
+// and that only its owner may open, so that no mere reader can take, share or hold it.
+constexpr std::string_view kEditLockSuffix = ".quarnel-lock";
+
+// Creates a new temporary file beside `target` that nobody else may open; its name goes to
+// `name`. Returns the descriptor, or -1 with errno set.
+int CreateTemporaryBeside(const std::string& target, std::string& name) {
+  const std::u16string file_name = FromUtf8Lenient(FileNameOf(target));
+  for (int attempt = 0;; ++attempt) {
+    name = DirectoryOf(target) + "/" + ToUtf8(NewTemporaryFileName(file_name));
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+  }
+}
+
+// Removes the leftovers of killed runs beside `file` (see Platform::RemoveStaleTemporaries).
+void RemoveStaleTemporariesBeside(const std::string& file) {
+  DIR* directory = ::opendir(DirectoryOf(file).c_str());
   if (directory == nullptr) return;
+  const std::u16string file_name = FromUtf8Lenient(FileNameOf(file));
+  std::vector<std::pair<std::string, TemporaryKind>> found;
   while (const dirent* entry = ::readdir(directory)) {
-    const std::string_view name(entry->d_name);
-    if (name.size() == prefix.size() + kTemporaryRandomLength && name.starts_with(prefix)) {
-      ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    const TemporaryKind kind = TemporaryKindOf(FromUtf8Lenient(entry->d_name), file_name);
+    struct stat info {};
+    if (kind != TemporaryKind::kNone &&
+        ::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      found.emplace_back(entry->d_name, kind);
     }
+  }
+  for (const auto& [name, kind] : found) {
+    struct stat info {};
+    if (kind == TemporaryKind::kParked && ::lstat(file.c_str(), &info) != 0 && errno == ENOENT &&
+        ::renameat(::dirfd(directory), name.c_str(), AT_FDCWD, file.c_str()) == 0) {
+      continue;
+    }
+    ::unlinkat(::dirfd(directory), name.c_str(), 0);
   }
   ::closedir(directory);
 }
@@ -338,10 +336,6 @@ class PosixPlatform final : public Platform {
     if (!fd.valid()) return {WindowsError(errno, native), FileStep::kOpen};
     if (::fstat(fd.get(), &info) != 0) return {WindowsError(errno), FileStep::kOpen};
     if (!S_ISREG(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
-    // Others may read along, but a writer holding the file makes the open fail.
-    if (const int error = LockFile(fd.get(), LOCK_SH); error != 0) {
-      return {WindowsError(error), FileStep::kOpen};
-    }
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
     bytes.clear();
@@ -376,8 +370,7 @@ class PosixPlatform final : public Platform {
     if (target_exists && !S_ISREG(target_info.st_mode)) {
       return {kErrorAccessDenied, FileStep::kCreate};
     }
-    // The target stays open while it is replaced: its attributes are read from it, and nobody
-    // may be reading or writing it meanwhile.
+    // The target stays open while it is replaced: its attributes are read from it.
     FileDescriptor target_fd(
         target_exists ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)
                       : -1);
@@ -395,14 +388,10 @@ class PosixPlatform final : public Platform {
           protected_target == ProtectedTarget::kRefuse) {
         return {kErrorAccessDenied, FileStep::kCreate};
       }
-      if (const int error = LockFile(target_fd.get(), LOCK_EX); error != 0) {
-        return {WindowsError(error), FileStep::kCreate};
-      }
     }
 
-    std::string temporary =
-        target + std::string(kTemporaryInfix) + std::string(kTemporaryRandomLength, 'X');
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    std::string temporary;
+    FileDescriptor fd(CreateTemporaryBeside(target, temporary));
     if (!fd.valid()) return {WindowsError(errno, target), FileStep::kCreate};
     const auto fail = [&](FileStep step, int error) {
       ::unlink(temporary.c_str());
@@ -441,31 +430,46 @@ class PosixPlatform final : public Platform {
 
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override {
     ReleaseEditLock();
-    // The lock is on the folder, so it leaves no file behind and outlives the file's replacement.
     const std::string native = NativePath(path);
-    FileDescriptor folder(::open(DirectoryOf(native).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) {
-      // Without the folder there is nothing to edit; the read that follows tells why.
-      return errno == ENOENT || errno == ENOTDIR ? 0 : WindowsError(errno);
+    // The lock file outlives every replacement of the file, so it is never removed: a run that
+    // waits on a removed lock file would wait on nothing.
+    const std::string lock_path = native + std::string(kEditLockSuffix);
+    FileDescriptor lock(
+        ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!lock.valid()) {
+      // Without the folder there is nothing to edit; a caller that may not make or open the lock
+      // may not replace the file either, and its read sees the old file or the new one. The read
+      // or the write that follows tells what is wrong.
+      if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EPERM ||
+          errno == EROFS) {
+        return 0;
+      }
+      return WindowsError(errno, lock_path);
     }
+    struct stat info {};
+    if (::fstat(lock.get(), &info) != 0 || !S_ISREG(info.st_mode)) return kErrorAccessDenied;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) return WindowsError(errno);
       if (std::chrono::steady_clock::now() >= deadline) return kErrorSharingViolation;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    edit_lock_ = ::dup(folder.get());
-    RemoveStaleTemporaries(native);
-    std::string target;
-    if (ResolveLinks(native, target) == 0 && target != native) RemoveStaleTemporaries(target);
+    edit_lock_ = ::dup(lock.get());
     return 0;
   }
 
   void ReleaseEditLock() override {
     if (edit_lock_ >= 0) ::close(edit_lock_);
     edit_lock_ = -1;
+  }
+
+  void RemoveStaleTemporaries(const std::u16string& path) override {
+    const std::string native = NativePath(path);
+    RemoveStaleTemporariesBeside(native);
+    std::string target;
+    if (ResolveLinks(native, target) == 0 && target != native) RemoveStaleTemporariesBeside(target);
   }
 
   std::u16string GetFullPath(const std::u16string& path) override {
@@ -513,15 +517,17 @@ class PosixPlatform final : public Platform {
     return FileAttributes(native, info);
   }
 
-  bool SetAttributes(const std::u16string& path, uint32_t attributes) override {
+  uint32_t SetAttributes(const std::u16string& path, uint32_t attributes) override {
     const std::string native = NativePath(path);
     struct stat info {};
-    if (::stat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    if (::stat(native.c_str(), &info) != 0) return WindowsError(errno, native);
+    if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
     const mode_t mode = (attributes & kAttributeReadOnly) != 0
                             ? info.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
                             : info.st_mode | S_IWUSR;
-    const bool stored = StoreAttributes(native, attributes);
-    return ::chmod(native.c_str(), mode & 07777) == 0 && stored;
+    const int stored = StoreAttributes(native, attributes);
+    if (::chmod(native.c_str(), mode & 07777) != 0) return WindowsError(errno, native);
+    return WindowsError(stored);
   }
 
   std::optional<std::u16string> GetLinkTarget(const std::u16string& path) override {
@@ -579,11 +585,14 @@ class PosixPlatform final : public Platform {
     return GetEnvironmentVariable(u"WINDIR").value_or(u"") + u"\\System32";
   }
 
+  // The HOSTS file here is always the one under WINDIR.
+  std::optional<std::u16string> GetResolverDataFolder() override { return std::nullopt; }
+
   // There is no DNS resolver cache to flush here.
   void StartHidden(const std::u16string&) override {}
 
  private:
-  int edit_lock_ = -1;  // the locked folder, while the edit lock is held
+  int edit_lock_ = -1;  // the locked lock file, while the edit lock is held
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After <windows.h>, which it builds on.
+#include <sddl.h>
 // <windows.h> renames these to their A or W forms; the platform's own members bear the plain names.
 #undef CreateDirectory
 #undef GetCommandLine
@@ -85,15 +87,19 @@ std::u16string WithoutLongPathPrefix(std::u16string path) {
   return path;
 }
 
-constexpr wchar_t kTemporaryPrefix[] = L"~quarnel-";
+// The last part of `path`.
+std::wstring FileNameOf(const std::wstring& path) {
+  const size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
 
 // Creates a new, empty file beside `target` that nobody else may open; its name is in `name`.
 HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& name) {
-  const std::wstring stem = DirectoryOf(target) + L"\\" + kTemporaryPrefix +
-                            std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(GetTickCount()) + L"-";
+  const std::wstring file_name = FileNameOf(target);
   for (unsigned attempt = 0;; ++attempt) {
-    name = stem + std::to_wstring(attempt) + L".tmp";
+    const std::u16string temporary =
+        NewTemporaryFileName(std::u16string(file_name.begin(), file_name.end()));
+    name = DirectoryOf(target) + L"\\" + ToWide(temporary);
     HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || attempt > 100) {
@@ -252,27 +258,38 @@ std::wstring EditLockName(const std::wstring& full_path) {
   return std::wstring(L"quarnel-edit-") + digits;
 }
 
-// Removes what killed runs left beside `target`: temporary files, and parked old files, which go
-// back in the target's place when it is missing.
-void RemoveStaleTemporaries(const std::wstring& target) {
+// Removes what killed runs left beside `target` (see Platform::RemoveStaleTemporaries).
+void RemoveStaleTemporariesBeside(const std::wstring& target) {
   const std::wstring folder = DirectoryOf(target);
+  const std::wstring file_name = FileNameOf(target);
+  const std::u16string file_name16(file_name.begin(), file_name.end());
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((folder + L"\\" + kTemporaryPrefix + L"*.tmp*").c_str(), &found);
+  HANDLE search = FindFirstFileW((target + L".quarnel-*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  std::vector<std::wstring> names;
+  std::vector<std::pair<std::wstring, TemporaryKind>> names;
   do {
-    names.push_back(folder + L"\\" + found.cFileName);
+    const TemporaryKind kind =
+        TemporaryKindOf(FromWide(found.cFileName, wcslen(found.cFileName)), file_name16);
+    // Only regular files: a folder or a link of that name is nobody's leftover of ours.
+    if (kind != TemporaryKind::kNone &&
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+      names.emplace_back(folder + L"\\" + found.cFileName, kind);
+    }
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  for (const std::wstring& name : names) {
-    if (name.ends_with(L".tmp.old") &&
+  for (const auto& [name, kind] : names) {
+    if (kind == TemporaryKind::kParked &&
         GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
         GetLastError() == ERROR_FILE_NOT_FOUND && MoveBack(name, target)) {
       continue;
     }
-    if (name.ends_with(L".tmp") || name.ends_with(L".tmp.old")) DeleteTemporary(name);
+    DeleteTemporary(name);
   }
 }
+
+// Only administrators and the system may open the edit lock's mutex: a caller without
+// administrator rights can neither wait on it nor hold it.
+constexpr wchar_t kEditLockSecurity[] = L"D:P(A;;GA;;;BA)(A;;GA;;;SY)";
 
 class Win32Platform final : public Platform {
  public:
@@ -425,11 +442,20 @@ class Win32Platform final : public Platform {
     ReleaseEditLock();
     const std::wstring full_path = ToWide(GetFullPath(path));
     const std::wstring name = EditLockName(full_path);
-    // Every session's runs share one lock; where a global name may not be made, this session's
-    // runs at least take turns.
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
-    if (mutex == nullptr) mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
-    if (mutex == nullptr) return GetLastError();
+    // Every session's runs share one lock in the global namespace. Making an object there takes
+    // the privilege to create global objects, which callers without administrator rights lack,
+    // so they cannot make the mutex before the program does; and the mutex's security lets only
+    // administrators and the system open it once made.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kEditLockSecurity, SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+      return GetLastError();
+    }
+    SECURITY_ATTRIBUTES security{sizeof(security), descriptor, FALSE};
+    HANDLE mutex = CreateMutexW(&security, FALSE, (L"Global\\" + name).c_str());
+    const DWORD create_error = GetLastError();
+    LocalFree(descriptor);
+    if (mutex == nullptr) return create_error;
     switch (WaitForSingleObject(mutex, milliseconds)) {
       case WAIT_OBJECT_0:
       case WAIT_ABANDONED:  // a run before was killed; its edit was whole or never happened
@@ -444,10 +470,6 @@ class Win32Platform final : public Platform {
       }
     }
     edit_lock_ = mutex;
-    RemoveStaleTemporaries(full_path);
-    if (const auto final_path = GetLinkTarget(std::u16string(full_path.begin(), full_path.end()))) {
-      if (ToWide(*final_path) != full_path) RemoveStaleTemporaries(ToWide(*final_path));
-    }
     return 0;
   }
 
@@ -456,6 +478,14 @@ class Win32Platform final : public Platform {
     ReleaseMutex(edit_lock_);
     CloseHandle(edit_lock_);
     edit_lock_ = nullptr;
+  }
+
+  void RemoveStaleTemporaries(const std::u16string& path) override {
+    const std::u16string full_path = GetFullPath(path);
+    RemoveStaleTemporariesBeside(ToWide(full_path));
+    if (const auto final_path = GetLinkTarget(full_path); final_path && *final_path != full_path) {
+      RemoveStaleTemporariesBeside(ToWide(*final_path));
+    }
   }
 
   std::u16string GetFullPath(const std::u16string& path) override {
@@ -483,8 +513,8 @@ class Win32Platform final : public Platform {
     return attributes;
   }
 
-  bool SetAttributes(const std::u16string& path, uint32_t attributes) override {
-    return SetFileAttributesW(ToWide(path).c_str(), attributes) != 0;
+  uint32_t SetAttributes(const std::u16string& path, uint32_t attributes) override {
+    return SetFileAttributesW(ToWide(path).c_str(), attributes) ? 0 : GetLastError();
   }
 
   std::optional<std::u16string> GetLinkTarget(const std::u16string& path) override {
@@ -577,6 +607,38 @@ class Win32Platform final : public Platform {
   }
 
   // System ----------------------------------------------------------------
+
+  std::optional<std::u16string> GetResolverDataFolder() override {
+    constexpr wchar_t kKey[] = L"SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";
+    std::vector<wchar_t> value(MAX_PATH + 1);
+    DWORD type = 0;
+    for (;;) {
+      DWORD size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+      // Read as stored and expanded below: RegGetValueW expands only without a type filter
+      // that names REG_EXPAND_SZ.
+      const LSTATUS status = RegGetValueW(HKEY_LOCAL_MACHINE, kKey, L"DataBasePath",
+                                          RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                                          &type, value.data(), &size);
+      if (status == ERROR_SUCCESS) break;
+      if (status != ERROR_MORE_DATA) return std::nullopt;
+      value.resize(size / sizeof(wchar_t) + 1);
+    }
+    std::optional<std::u16string> folder = FromWide(value.data(), wcslen(value.data()));
+    if (type == REG_EXPAND_SZ) {
+      const std::wstring stored(value.data());
+      folder = ReadGrowingText([&](wchar_t* buffer, DWORD size) {
+        return ExpandEnvironmentStringsW(stored.c_str(), buffer, size);
+      });
+      // ExpandEnvironmentStringsW counts the final null in what it needs and what it wrote.
+      if (folder && !folder->empty() && folder->back() == u'\0') folder->pop_back();
+    }
+    if (!folder || folder->empty()) return std::nullopt;
+    const DWORD attributes = GetFileAttributesW(ToWide(*folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return std::nullopt;
+    }
+    return folder;
+  }
 
   std::u16string GetSystemDirectory() override {
     return ReadGrowingText(

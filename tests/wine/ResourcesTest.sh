@@ -24,7 +24,7 @@ expect_lines() {
 headers="$("$objdump" -p "$program")"
 expect_lines "PE headers" "$headers" "Subsystem		00000003	(Windows CUI)"
 dlls="$(grep 'DLL Name:' <<<"$headers" | awk '{print toupper($3)}' | sort | tr '\n' ' ')"
-[ "$dlls" = "KERNEL32.DLL MSVCRT.DLL " ] || fail "imports DLLs beyond Windows' own: $dlls"
+[ "$dlls" = "ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL " ] || fail "imports DLLs beyond Windows' own: $dlls"
 
 # Stripped: no debug sections and no symbol table; those live in quarnel.exe.debug.
 debug_sections="$("$objdump" -h "$program" | awk '$2 ~ /^\.(debug|zdebug)/ {print $2}' | tr '\n' ' ')"
