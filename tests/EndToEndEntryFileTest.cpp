@@ -33,13 +33,15 @@ TEST(EndToEndAddEntries, MergesTheListAndKeepsTheAttributes) {
   EXPECT_EQ(kReadOnly, Attributes(sandbox.HostsFile()));
 }
 
-TEST(EndToEndAddEntries, MissingEntryFileWithoutHostsFileWritesNothing) {
+TEST(EndToEndAddEntries, MissingEntryFileWithoutHostsFileLeavesTheDefaultText) {
   Sandbox sandbox;
   const ProgramResult result = sandbox.Run({"/am", "missing list.txt"});
   EXPECT_EQ(1, result.exit_code);
   EXPECT_EQ("Adding entries to HOSTS file...\r\n" + CannotOpen(sandbox.root() / "missing list.txt"),
             result.output);
-  EXPECT_EQ("<missing>", sandbox.Read(sandbox.HostsFile()));
+  const std::string hosts = sandbox.Read(sandbox.HostsFile());
+  EXPECT_TRUE(hosts.starts_with("# Copyright (c) 1993-2009 Microsoft Corp.\r\n")) << hosts;
+  EXPECT_TRUE(hosts.ends_with("#\t::1             localhost\r\n")) << hosts;
 }
 
 TEST(EndToEndAddEntries, IllFormedFilesLeaveHostsAndItsAttributesAsTheyWere) {

@@ -178,11 +178,13 @@ TEST(EndToEndAttributes, ReadOnlyModeThenArchiveModeMakesTheFileWritableAgain) {
   EXPECT_EQ(kArchive, Attributes(sandbox.HostsFile()));
 }
 
-TEST(EndToEndAttributes, WithoutHostsFilePrintsDoneAndCreatesNothing) {
+TEST(EndToEndAttributes, WithoutHostsFileReportsItAndCreatesNothing) {
   Sandbox sandbox;
   const ProgramResult result = sandbox.Run({"/attr", "r"});
-  EXPECT_EQ(0, result.exit_code);
-  EXPECT_EQ("Changing Attributes for HOSTS file...\r\nDone.\r\n", result.output);
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ("Changing Attributes for HOSTS file...\r\nEFOpenError: Cannot open file \"" +
+                sandbox.HostsFile().string() + "\". The system cannot find the file specified\r\n",
+            result.output);
   EXPECT_EQ("<missing>", sandbox.Read(sandbox.HostsFile()));
 }
 

@@ -119,13 +119,30 @@ TEST(AddEntriesFromFile, CreatesTheDefaultHostsFileWhenThereIsNone) {
   EXPECT_EQ(DefaultHostsBytes() + "0.0.0.0 ads\r\n", fake.Hosts());
 }
 
-TEST(AddEntriesFromFile, ReadsTheEntryFileAfterTheHostsFile) {
-  {
-    SCOPED_TRACE("missing entry file and no HOSTS file: the default text is never written");
+TEST(AddEntriesFromFile, WithoutHostsFileAnUnreadableEntryFileLeavesTheDefaultText) {
+  struct Case {
+    const char* why;
+    std::function<void(FakeWindows&)> entry_file;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"missing", [](FakeWindows&) {}, kMissingEntryFile},
+      {"ill-formed", [](FakeWindows& fake) { fake.SetEntryFile("0.0.0.0 caf\xE9\n"); },
+       kIllFormed},
+      {"a directory",
+       [](FakeWindows& fake) { fake.fake.AddDirectory(kFakeEntryFilePath); },
+       "EFOpenError: Cannot open file \"C:\\work\\list.txt\". Access is denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
     FakeWindows fake;
-    EXPECT_EQ(kMissingEntryFile, ReportOf([] { AddEntriesFromFile(kFakeEntryFilePath); }));
-    EXPECT_EQ("<missing>", fake.Hosts());
+    c.entry_file(fake);
+    EXPECT_EQ(c.report, ReportOf([] { AddEntriesFromFile(kFakeEntryFilePath); }));
+    EXPECT_EQ(DefaultHostsBytes(), fake.Hosts());
   }
+}
+
+TEST(AddEntriesFromFile, ReadsTheEntryFileAfterTheHostsFile) {
   {
     SCOPED_TRACE("ill-formed HOSTS file is found before the missing entry file");
     FakeWindows fake;

@@ -8,6 +8,7 @@
 
 #include "FakeWindows.h"
 #include "cli/Run.h"
+#include "hosts/HostsTable.h"
 
 namespace quarnel {
 namespace {
@@ -28,8 +29,9 @@ struct Scenario {
   // Whether the HOSTS attributes must be as before after a failure: every command but /res,
   // which leaves Archive alone by design, and /attr, whose change is the command itself.
   bool attributes_kept = true;
-  // /attr passes over a change that fails, and says "Done." with the files as they were.
-  bool may_leave_files_as_before = false;
+  // Whether a failed run may leave the default HOSTS file: /am without one makes it whatever
+  // becomes of the entry file.
+  bool may_leave_default_hosts = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Scenario& scenario) {
@@ -107,10 +109,8 @@ TEST_P(FaultAtEveryCall, LeavesOldOrNewFilesAndReportsTheFailure) {
     ++fault_points;
     ASSERT_LT(k, 1000u) << "the command does not end";
     if (run.exit_code == 0) {
-      // A failure that the command may pass over must leave the result of a clean run, or where
-      // the command passes over its own change, the files as they were.
+      // A failure that the command may pass over must leave the result of a clean run.
       EXPECT_EQ(clean.output, run.output);
-      if (scenario.may_leave_files_as_before && Describe(before) == Describe(run.files)) continue;
       EXPECT_EQ(Describe(clean.files), Describe(run.files));
       continue;
     }
@@ -137,7 +137,11 @@ TEST_P(FaultAtEveryCall, LeavesOldOrNewFilesAndReportsTheFailure) {
       const bool as_new = fresh == clean.files.end()
                               ? now == run.files.end()
                               : now != run.files.end() && now->second.bytes == fresh->second.bytes;
-      EXPECT_TRUE(as_old || as_new) << "neither old nor new:\n" << Describe(run.files);
+      const bool as_default = scenario.may_leave_default_hosts && path == kFakeHostsPath &&
+                              now != run.files.end() &&
+                              now->second.bytes == DefaultHostsTextBytes().Text();
+      EXPECT_TRUE(as_old || as_new || as_default) << "neither old nor new:\n"
+                                                  << Describe(run.files);
     }
     if (scenario.attributes_kept && scenario.hosts_present) {
       const auto hosts = run.files.find(kFakeHostsPath);
@@ -165,9 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"add_without_hosts", u"/a 0.0.0.0 fresh.example", false},
                       Scenario{"remove", u"/r old.example", true, kReadOnly},
                       Scenario{"add_many", u"/am list.txt", true, kReadOnly},
-                      Scenario{"add_many_without_hosts", u"/am list.txt", false},
+                      Scenario{"add_many_without_hosts", u"/am list.txt", false,
+                               kAttributeArchive, true, true},
                       Scenario{"remove_many", u"/rm list.txt", true, kHiddenSystem},
-                      Scenario{"attributes", u"/attr r", true, kAttributeArchive, false, true}),
+                      Scenario{"attributes", u"/attr r", true, kAttributeArchive, false}),
     NameOf);
 
 }  // namespace

@@ -51,17 +51,38 @@ TEST(SetHostsAttributes, ModeInAnyCaseReplacesTheWholeSet) {
   }
 }
 
-TEST(SetHostsAttributes, ReachesTheTargetOfALinkAndIgnoresAMissingFile) {
+TEST(SetHostsAttributes, ReachesTheTargetOfALink) {
   test::FakeWindows windows;
   FakePlatform& fake = windows.fake;
   fake.AddFile(u"C:\\real\\hosts", "x", kAttributeHidden);
   fake.AddLink(kHosts, u"C:\\real\\hosts");
   SetHostsAttributes(u"r");
   EXPECT_EQ(kAttributeReadOnly, fake.FindFile(u"C:\\real\\hosts")->attributes);
+}
 
-  test::FakeWindows without_hosts;
-  EXPECT_NO_THROW(SetHostsAttributes(u"ra"));
-  EXPECT_EQ("<missing>", without_hosts.Hosts());
+TEST(SetHostsAttributes, ReportsAChangeThatDidNotHappen) {
+  const std::string kPath = "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". ";
+  {
+    SCOPED_TRACE("no HOSTS file: the words of every other command, nothing made");
+    test::FakeWindows windows;
+    EXPECT_EQ("EFOpenError: Cannot open file " + kPath + "The system cannot find the file specified",
+              test::ReportOf([] { SetHostsAttributes(u"ra"); }));
+    EXPECT_EQ("<missing>", windows.Hosts());
+  }
+  {
+    SCOPED_TRACE("the system refuses the change");
+    test::FakeWindows windows;
+    windows.SetHosts("x", kAttributeHidden);
+    windows.fake.set_attributes_error = kErrorAccessDenied;
+    EXPECT_EQ("EInOutError: Cannot set the attributes of file " + kPath + "Access is denied",
+              test::ReportOf([] { SetHostsAttributes(u"r"); }));
+    EXPECT_EQ(kAttributeHidden, windows.fake.FindFile(kHosts)->attributes);
+  }
+  {
+    SCOPED_TRACE("a mode that sets nothing asks nothing of the file");
+    test::FakeWindows windows;
+    EXPECT_NO_THROW(SetHostsAttributes(u"x"));
+  }
 }
 
 }  // namespace

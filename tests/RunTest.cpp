@@ -3,6 +3,7 @@
 
 #include "FakeWindows.h"
 #include "cli/Run.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -103,6 +104,50 @@ TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
       "because it is being used by another process\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n0.0.0.0 new\r\n", windows_.Hosts());
+}
+
+TEST_F(RunTest, FlushTakesNoLockAndWaitsForNoRun) {
+  windows_.fake.edit_lock_error = kErrorSharingViolation;
+  EXPECT_EQ(kExitSuccess, RunWith(u"/fdns"));
+  EXPECT_EQ("", windows_.fake.output);
+  EXPECT_EQ(0u, windows_.fake.edit_lock_wait);
+}
+
+TEST(RunSweep, EveryCommandLeavesUsersFilesAndSweepsWhatKilledRunsLeft) {
+  const std::u16string etc = u"C:\\Windows\\System32\\drivers\\etc\\";
+  const std::u16string backups = u"D:\\backups\\";
+  const std::u16string commands[] = {
+      u"/a 0.0.0.0 new",        u"/r ads",         u"/am C:\\work\\list.txt",
+      u"/rm C:\\work\\list.txt", u"/rip 1.1.1.1 2.2.2.2", u"/res",
+      u"/b " + etc + u"hosts.bak", u"/b D:\\backups\\hosts.bak", u"/attr a",
+      u"/fdns"};
+  for (const std::u16string& command : commands) {
+    SCOPED_TRACE(ToUtf8(command));
+    FakeWindows windows;
+    windows.SetHosts("1.1.1.1 ads\r\n");
+    windows.SetEntryFile("0.0.0.0 listed\r\n");
+    windows.fake.AddDirectory(u"D:\\backups");
+    // A user's backup of a near shape beside the HOSTS file and beside a backup.
+    const std::u16string users[] = {etc + u"hosts.quarnel-backup", etc + u"hosts.quarnel-tmp",
+                                    etc + u"hosts.bak.quarnel-1234567890ab.tmp",
+                                    backups + u"hosts.bak.quarnel-backup"};
+    for (const std::u16string& path : users) windows.fake.AddFile(path, "mine");
+    // What killed runs left: only a command that holds the lock and writes beside it sweeps.
+    const std::u16string left_by_hosts = etc + NewTemporaryFileName(u"hosts");
+    const std::u16string left_by_backup = backups + NewTemporaryFileName(u"hosts.bak");
+    windows.fake.AddFile(left_by_hosts, "left");
+    windows.fake.AddFile(left_by_backup, "left");
+    windows.fake.command_line = u"quarnel.exe " + command;
+    EXPECT_EQ(kExitSuccess, quarnel::Run()) << windows.fake.output;
+    for (const std::u16string& path : users) {
+      ASSERT_NE(nullptr, windows.fake.FindFile(path)) << ToUtf8(path);
+      EXPECT_EQ("mine", windows.fake.FindFile(path)->bytes);
+    }
+    const bool locks = command != u"/fdns";
+    EXPECT_EQ(!locks, windows.fake.FindFile(left_by_hosts) != nullptr);
+    EXPECT_EQ(command.ends_with(u"D:\\backups\\hosts.bak"),
+              windows.fake.FindFile(left_by_backup) == nullptr);
+  }
 }
 
 TEST_F(RunTest, NewHostsFileKeepsTheAttributesItWasCreatedWith) {

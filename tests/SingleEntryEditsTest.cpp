@@ -82,13 +82,17 @@ TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {
       EXPECT_EQ(kHosts, windows.Hosts());
     }
     {
-      SCOPED_TRACE("a directory fails as reading it fails");
+      SCOPED_TRACE("a directory stands where the default file would be made");
       FakeWindows windows;
       windows.SetEntryFile("0.0.0.0 ads\n");
       windows.fake.AddDirectory(test::kFakeHostsPath);
+      EXPECT_EQ(
+          "EFCreateError: Cannot create file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". "
+          "Access is denied",
+          ReportOf(edit));
+      // A command that never makes the default file fails as reading a directory fails.
       const std::string read_failure = ReportOf([] { RemoveEntry(u"ads"); });
       EXPECT_EQ(0u, read_failure.find("EFOpenError: Cannot open file")) << read_failure;
-      EXPECT_EQ(read_failure, ReportOf(edit));
     }
   }
 }

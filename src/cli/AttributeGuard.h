@@ -18,7 +18,8 @@ class AttributeGuard {
   KeepHostsProtection keep_;
 };
 
-// Sets the HOSTS file's attributes to Archive alone, nothing read before or put back after.
+// Sets the HOSTS file's attributes to Archive alone, nothing read before or put back after; a
+// failure goes unreported and the command goes on.
 void SetHostsArchiveOnly();
 
 }  // namespace quarnel

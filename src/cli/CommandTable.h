@@ -12,6 +12,9 @@ namespace quarnel {
 enum class AddressChecks { kNone, kSecond, kSecondAndThird };
 enum class AttributeStep { kNone, kGuard, kArchiveOnly };
 enum class ClosingLine { kNone, kDone };
+// Whether the command holds the edit lock: every command that reads or changes the HOSTS file
+// or its attributes does.
+enum class EditLockStep { kNone, kHold };
 
 struct CommandRow {
   std::u16string_view word;  // lower case, compared with the lowered command word
@@ -20,6 +23,7 @@ struct CommandRow {
   size_t host_argument;  // the argument that names a host (no CR, no LF in it); 0: none
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line;
+  EditLockStep edit_lock_step;
   AttributeStep attribute_step;
   void (*operation)(const Arguments&);
   ClosingLine closing_line;

@@ -1,6 +1,8 @@
 // EntryFileEdits.cpp: AddEntriesFromFile, RemoveEntriesFromFile and what entry-file lines yield.
 #include "hosts/EntryFileEdits.h"
 
+#include "hosts/DefaultHosts.h"
+#include "hosts/Errors.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsTable.h"
 #include "hosts/TextOutput.h"
@@ -75,8 +77,18 @@ std::optional<std::string_view> EntryFileHostNameBytes(std::string_view line, bo
 }
 
 void AddEntriesFromFile(const std::u16string& path) {
-  TextBytes hosts = LoadHostsTextOrDefault();
-  const TextBytes entry_file = ReadTextBytes(path);
+  const bool hosts_exists = HostsFileExists();
+  TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
+  TextBytes entry_file;
+  try {
+    entry_file = ReadTextBytes(path);
+  } catch (const Exception&) {
+    // Without a HOSTS file, the default one is made before the entry file is read, whatever the
+    // entry file holds; written here only on this path, so that a readable entry file costs one
+    // write.
+    if (!hosts_exists) WriteDefaultHosts();
+    throw;
+  }
   // The pairs in file order, and for every distinct name its last pair and whether a HOSTS entry
   // carries it.
   HostNameIndex names;

@@ -28,8 +28,9 @@ std::optional<std::string_view> EntryFileHostNameBytes(std::string_view line, bo
 // by the rule of AddEntry: the first HOSTS entry of the name is rewritten by the last pair for
 // it, later entries of the name are dropped, and a name that no entry carries is appended once
 // per pair. Reads the HOSTS file (or starts from the default text where there is none), then the
-// entry file, and writes once. Raises the file errors of FileBytes and TextBytes, and what
-// HostsFileExists raises.
+// entry file, and writes once. Where there is no HOSTS file and the entry file cannot be read,
+// the default text is written before the entry file's error is raised. Raises the file errors of
+// FileBytes and TextBytes, and what HostsFileExists raises.
 void AddEntriesFromFile(const std::u16string& path);
 
 // Drops every HOSTS entry whose first host name is listed in the entry file at `path`, whatever

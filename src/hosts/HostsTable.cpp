@@ -14,10 +14,11 @@ bool HostsFileExists() {
   uint32_t error = 0;
   const std::u16string& path = HostsPath();
   const uint32_t attributes = CurrentPlatform().GetAttributes(path, &error);
-  if (attributes != kInvalidAttributes) {
-    // A directory is no absent file: reading it fails as reading it always does.
-    return true;
+  if (attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0) {
+    // A directory stands where the default file would be made, which fails as making it does.
+    throw EFCreateError(FileErrorMessage(u"Cannot create file", path, kErrorAccessDenied));
   }
+  if (attributes != kInvalidAttributes) return true;
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) return false;
   // Anything else (no access to the folder, a failing disk) says nothing about the file: the
   // run ends before it could overwrite the file with the default text.
@@ -26,9 +27,10 @@ bool HostsFileExists() {
 
 TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }
 
+TextBytes DefaultHostsTextBytes() { return DecodeTextBytes(EncodeTextLines(DefaultHostsText())); }
+
 TextBytes LoadHostsTextOrDefault() {
-  if (!HostsFileExists()) return DecodeTextBytes(EncodeTextLines(DefaultHostsText()));
-  return LoadHostsText();
+  return HostsFileExists() ? LoadHostsText() : DefaultHostsTextBytes();
 }
 
 void SaveHostsText(BytePieces pieces) { WriteFileBytes(HostsPath(), pieces, HostsProtection()); }

@@ -18,14 +18,18 @@ struct HostsLine {
 };
 
 // Whether something exists at HostsPath: false only where the system says that the file or its
-// path is not found. A directory counts as there (reading it fails later). Raises EFOpenError
-// ("Cannot open file ...") when the attributes cannot be read for any other reason.
+// path is not found. Raises EFCreateError ("Cannot create file ... Access is denied") for a
+// directory, which stands where the default file would be made, and EFOpenError ("Cannot open
+// file ...") when the attributes cannot be read for any other reason.
 bool HostsFileExists();
+
+// The default HOSTS text, as the bytes of a file.
+TextBytes DefaultHostsTextBytes();
 
 // The HOSTS file at HostsPath. Raises what ReadTextBytes raises.
 TextBytes LoadHostsText();
 
-// The HOSTS file at HostsPath, or the default text where there is no HOSTS file (see
+// The HOSTS file at HostsPath, or DefaultHostsTextBytes where there is no HOSTS file (see
 // HostsFileExists). Raises what HostsFileExists and ReadTextBytes raise.
 TextBytes LoadHostsTextOrDefault();
 

@@ -3,6 +3,9 @@
 
 #include <optional>
 
+#include "hosts/Errors.h"
+#include "hosts/FileBytes.h"
+#include "hosts/HostsPath.h"
 #include "maintenance/HostsAttributes.h"
 #include "platform/Platform.h"
 
@@ -19,7 +22,15 @@ std::optional<uint32_t> AttributesOfMode(const std::u16string& mode) {
 }  // namespace
 
 void SetHostsAttributes(const std::u16string& mode) {
-  if (const auto attributes = AttributesOfMode(mode)) WriteHostsAttributes(*attributes);
+  const auto attributes = AttributesOfMode(mode);
+  if (!attributes) return;
+  const uint32_t error = WriteHostsAttributes(*attributes);
+  if (error == 0) return;
+  // A script that protects the file must learn that it did not.
+  if (error == kErrorFileNotFound || error == kErrorPathNotFound) {
+    throw EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error));
+  }
+  throw EInOutError(FileErrorMessage(u"Cannot set the attributes of file", HostsPath(), error));
 }
 
 }  // namespace quarnel

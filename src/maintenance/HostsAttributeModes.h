@@ -6,8 +6,9 @@
 namespace quarnel {
 
 // Sets the HOSTS file's whole attribute set by `mode`, already lowered: "r" ReadOnly alone, "ra"
-// or "ar" ReadOnly and Archive, "a" Archive alone; any other mode sets nothing. Raises nothing: a
-// missing file or a refused change goes unreported.
+// or "ar" ReadOnly and Archive, "a" Archive alone; any other mode sets nothing. Raises
+// EFOpenError ("Cannot open file ...") when there is no HOSTS file, and EInOutError ("Cannot set
+// the attributes of file ...") when the system refuses the change, each with the system's reason.
 void SetHostsAttributes(const std::u16string& mode);
 
 }  // namespace quarnel
