@@ -172,6 +172,29 @@ TEST_F(RunTest, HostsPathFollowsWindir) {
   EXPECT_NE(nullptr, windows_.fake.FindFile(u"D:\\Win\\System32\\drivers\\etc\\hosts"));
 }
 
+TEST_F(RunTest, HostsPathFollowsTheResolversFolderWhereItExists) {
+  struct Case {
+    const char* why;
+    std::u16string folder;
+    std::u16string hosts;
+  };
+  const Case cases[] = {
+      {"moved", u"D:\\Etc", u"D:\\Etc\\hosts"},
+      {"ending in a backslash", u"D:\\Etc\\", u"D:\\Etc\\hosts"},
+      {"a folder that does not exist", u"D:\\Gone", test::kFakeHostsPath},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeWindows windows;
+    windows.fake.AddDirectory(u"D:\\Etc");
+    windows.fake.resolver_data_folder = c.folder;
+    windows.fake.command_line = u"quarnel.exe /a 1.2.3.4 x";
+    EXPECT_EQ(kExitSuccess, quarnel::Run());
+    ASSERT_NE(nullptr, windows.fake.FindFile(c.hosts));
+    EXPECT_TRUE(windows.fake.FindFile(c.hosts)->bytes.ends_with("1.2.3.4 x\r\n"));
+  }
+}
+
 TEST_F(RunTest, FailedConsoleLineStopsTheCommandBeforeItsOperation) {
   windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
   windows_.fake.output_kind = OutputKind::kConsole;

@@ -9,8 +9,9 @@ set -euo pipefail
 readonly case_name="$1" program="$2" wine_run="$3"
 export QUARNEL_WINEPREFIX="$(realpath -m "$4")"
 readonly hosts="$QUARNEL_WINEPREFIX/drive_c/windows/system32/drivers/etc/hosts"
-# The HOSTS path as the program names it: Wine's WINDIR, then the program's own suffix.
-readonly hosts_windows_path='C:\windows\System32\drivers\etc\hosts'
+# The HOSTS path as the program names it: the resolver's folder as Wine's registry gives it
+# (DataBasePath), then "hosts".
+readonly hosts_windows_path='C:\windows\system32\drivers\etc\hosts'
 readonly invalid_line=$'Invalid command line. Run quarnel /? for usage.\r\n'
 
 work="$(mktemp -d)"
@@ -96,6 +97,47 @@ case_AddThenRemove() {
   expect_status 0 "/r"
   expect_bytes "/r output" 'Removing entry from HOSTS file...\r\nDone.\r\n' "$work/out"
   expect_bytes "/r HOSTS file" '127.0.0.1 localhost\r\n' "$hosts"
+}
+
+# The HOSTS file is the one the resolver reads: where DataBasePath names a folder, there.
+case_ResolverDataFolder() {
+  local key='HKLM\SYSTEM\CurrentControlSet\Services\Tcpip\Parameters'
+  local moved="$QUARNEL_WINEPREFIX/drive_c/windows/moved"
+  local saved
+  saved="$("$wine_run" reg query "$key" /v DataBasePath 2>/dev/null | tr -d '\r' |
+    awk '$1 == "DataBasePath" {print $2 "\t" substr($0, index($0, $3))}')"
+  restore_value() {
+    rm -rf "$moved"
+    if [ -n "$saved" ]; then
+      "$wine_run" reg add "$key" /v DataBasePath /t "${saved%%$'\t'*}" /d "${saved#*$'\t'}" /f \
+        >/dev/null 2>&1
+    else
+      "$wine_run" reg delete "$key" /v DataBasePath /f >/dev/null 2>&1 || true
+    fi
+  }
+  trap 'restore_value; restore_hosts' EXIT
+  mkdir -p "$moved"
+  set_hosts '127.0.0.1 localhost\r\n'
+  "$wine_run" reg add "$key" /v DataBasePath /t REG_EXPAND_SZ /d '%SystemRoot%\moved' /f \
+    >/dev/null 2>&1 || fail "cannot set DataBasePath"
+  run_quarnel /a 0.0.0.0 moved.example
+  expect_status 0 "/a with DataBasePath set"
+  expect_bytes "/a output" 'Adding entry to HOSTS file...\r\nDone.\r\n' "$work/out"
+  [ "$(tail -n 1 "$moved/hosts" 2>/dev/null)" = $'0.0.0.0 moved.example\r' ] ||
+    fail "the entry is not in the HOSTS file of the folder that DataBasePath names"
+  expect_bytes "the file under WINDIR" '127.0.0.1 localhost\r\n' "$hosts"
+
+  # A value that names no folder: the file under WINDIR, as without the value.
+  "$wine_run" reg add "$key" /v DataBasePath /t REG_SZ /d 'C:\nowhere' /f >/dev/null 2>&1
+  run_quarnel /a 0.0.0.0 windir.example
+  expect_status 0 "/a with DataBasePath naming no folder"
+  expect_bytes "the file under WINDIR" '127.0.0.1 localhost\r\n0.0.0.0 windir.example\r\n' "$hosts"
+
+  "$wine_run" reg delete "$key" /v DataBasePath /f >/dev/null 2>&1
+  run_quarnel /r windir.example
+  expect_status 0 "/r without DataBasePath"
+  expect_bytes "the file under WINDIR" '127.0.0.1 localhost\r\n' "$hosts"
+  restore_value
 }
 
 case_MissingHostsGetsDefaultText() {
