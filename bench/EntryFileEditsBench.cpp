@@ -61,7 +61,7 @@ void BM_LoadWalkAndSaveHostsText(benchmark::State& state) {
     TextBytes hosts = LoadHostsText();
     TextOutput output(hosts);
     ForEachHostsLine(hosts, [&output](const HostsLine& line) { output.Keep(line.text); });
-    SaveHostsText(output.Pieces());
+    SaveHostsText(output.Pieces(), ProtectedTarget::kRefuse);
   }
 }
 

@@ -160,15 +160,16 @@ TEST(AddEntriesFromFile, ReadsTheEntryFileAfterTheHostsFile) {
   }
 }
 
-TEST(AddEntriesFromFile, ReadOnlyHostsFileCannotBeCreatedAnew) {
-  FakeWindows fake;
-  fake.SetHosts("1.1.1.1 a\n", kAttributeReadOnly);
-  fake.SetEntryFile("0.0.0.0 a\n");
-  EXPECT_EQ(
-      "EFCreateError: Cannot create file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". "
-      "Access is denied",
-      ReportOf([] { AddEntriesFromFile(kFakeEntryFilePath); }));
-  EXPECT_EQ("1.1.1.1 a\n", fake.Hosts());
+TEST(EntryFileEdits, ReplaceAProtectedHostsFileKeepingItsWholeSet) {
+  const uint32_t protective = kProtectiveAttributes | kAttributeArchive;
+  for (const auto& edit : {AddEntriesFromFile, RemoveEntriesFromFile}) {
+    FakeWindows fake;
+    fake.SetHosts("1.1.1.1 a\n", protective);
+    fake.SetEntryFile("0.0.0.0 a\n");
+    edit(kFakeEntryFilePath);
+    EXPECT_NE("1.1.1.1 a\n", fake.Hosts());
+    EXPECT_EQ(protective, fake.fake.FindFile(kFakeHostsPath)->attributes);
+  }
 }
 
 TEST(RemoveEntriesFromFile, DropsEveryEntryOfEachListedName) {

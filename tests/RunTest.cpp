@@ -1,4 +1,4 @@
-// A whole run against the fake: dispatch, attribute guard, error report and exit codes.
+// A whole run against the fake: dispatch, protection kept, the lock, error report and exit codes.
 #include <gtest/gtest.h>
 
 #include "FakeWindows.h"
@@ -20,7 +20,7 @@ class RunTest : public ::testing::Test {
   FakeWindows windows_;
 };
 
-TEST_F(RunTest, GuardPutsProtectionBackAfterAnEdit) {
+TEST_F(RunTest, EditKeepsTheHostsFilesProtection) {
   const uint32_t protective = kProtectiveAttributes;
   windows_.SetHosts("1.1.1.1 ads\r\n", protective);
   EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
@@ -29,7 +29,7 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAnEdit) {
   EXPECT_EQ(protective, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
-TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
+TEST_F(RunTest, FailedEditLeavesTheFileAndItsProtection) {
   windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
   windows_.fake.FailNext(FileStep::kWrite, kErrorDiskFull);
   EXPECT_EQ(kExitError, RunWith(u"/r ads"));
@@ -43,7 +43,7 @@ TEST_F(RunTest, GuardPutsProtectionBackAfterAFailedEdit) {
 
 // A run stopped at any moment must find the file with its old or its new attributes: the edits
 // give the new file the whole set before it takes the old one's place, and never lift it.
-TEST_F(RunTest, GuardedEditsNeverLiftProtectionAndProtectedFilesStayRefusedElsewhere) {
+TEST_F(RunTest, EditsNeverLiftProtectionAndProtectedFilesStayRefusedElsewhere) {
   const uint32_t protective = kProtectiveAttributes | kAttributeArchive;
   struct Case {
     const char16_t* arguments;
@@ -155,7 +155,7 @@ TEST_F(RunTest, NewHostsFileKeepsTheAttributesItWasCreatedWith) {
   EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
-TEST_F(RunTest, GuardActsOnTheFileALinkLeadsTo) {
+TEST_F(RunTest, EditKeepsTheProtectionOfTheFileALinkLeadsTo) {
   windows_.fake.AddFile(u"D:\\real\\hosts", "1.1.1.1 ads\r\n", kAttributeReadOnly);
   windows_.fake.AddLink(test::kFakeHostsPath, u"D:\\real\\hosts");
   EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "cli/AddressCheck.h"
-#include "cli/AttributeGuard.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/EditLock.h"
@@ -44,7 +43,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 3,
        .progress_line = u"Adding entry to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kGuard,
        .operation = [](const Arguments& a) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/r",
@@ -53,7 +51,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 2,
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kGuard,
        .operation = [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/am",
@@ -62,7 +59,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 0,
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kGuard,
        .operation = [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/rm",
@@ -71,7 +67,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 0,
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kGuard,
        .operation = [](const Arguments& a) { RemoveEntriesFromFile(ArgumentAt(a, 2)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/b",
@@ -80,7 +75,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 0,
        .progress_line = u"Creating HOSTS file backup...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kNone,
        .operation = [](const Arguments& a) { BackupHosts(ArgumentAt(a, 2)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/res",
@@ -89,7 +83,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 0,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kArchiveOnly,
        .operation = [](const Arguments& a) { RestoreHosts(ArgumentAt(a, 2)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/res",
@@ -98,7 +91,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 0,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kArchiveOnly,
        .operation = [](const Arguments&) { RestoreHosts(u""); },
        .closing_line = ClosingLine::kDone},
       // Holds the lock: an edit that gives the new file the old one's attributes must not race
@@ -109,7 +101,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 0,
        .progress_line = u"Changing Attributes for HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kNone,
        .operation = [](const Arguments& a) { SetHostsAttributes(LowerAscii(ArgumentAt(a, 2))); },
        .closing_line = ClosingLine::kDone},
       // Touches no file, so it never waits for another run.
@@ -119,7 +110,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 0,
        .progress_line = u"",
        .edit_lock_step = EditLockStep::kNone,
-       .attribute_step = AttributeStep::kNone,
        .operation = [](const Arguments&) { FlushDnsCache(); },
        .closing_line = ClosingLine::kNone},
       {.word = u"/rip",
@@ -128,7 +118,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 0,
        .progress_line = u"Replacing IP {2} with {3} ...",
        .edit_lock_step = EditLockStep::kHold,
-       .attribute_step = AttributeStep::kNone,
        .operation = [](const Arguments& a) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
        .closing_line = ClosingLine::kDone},
   };
@@ -169,9 +158,6 @@ void RunCommand(const CommandRow& row, const Arguments& arguments) {
   {
     std::optional<EditLock> lock;
     if (row.edit_lock_step == EditLockStep::kHold) lock.emplace();
-    std::optional<AttributeGuard> guard;
-    if (row.attribute_step == AttributeStep::kGuard) guard.emplace();
-    if (row.attribute_step == AttributeStep::kArchiveOnly) SetHostsArchiveOnly();
     row.operation(arguments);
   }
   if (row.closing_line == ClosingLine::kDone) WriteConsoleLine(u"Done.");

@@ -10,7 +10,6 @@
 namespace quarnel {
 
 enum class AddressChecks { kNone, kSecond, kSecondAndThird };
-enum class AttributeStep { kNone, kGuard, kArchiveOnly };
 enum class ClosingLine { kNone, kDone };
 // Whether the command holds the edit lock: every command that reads or changes the HOSTS file
 // or its attributes does.
@@ -24,7 +23,6 @@ struct CommandRow {
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line;
   EditLockStep edit_lock_step;
-  AttributeStep attribute_step;
   void (*operation)(const Arguments&);
   ClosingLine closing_line;
 };
@@ -39,7 +37,7 @@ const CommandRow* FindCommand(const Arguments& arguments);
 // `progress_line` with each "{2}" and "{3}" replaced by that argument.
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments);
 
-// Runs `row`: its progress line, attribute step, operation and closing line. Raises what the
+// Runs `row`: its progress line, edit lock, operation and closing line. Raises what the
 // operation or a console line raises.
 void RunCommand(const CommandRow& row, const Arguments& arguments);
 

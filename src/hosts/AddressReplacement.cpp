@@ -23,7 +23,8 @@ void ReplaceAddress(const std::u16string& old_address, const std::u16string& new
     output.Replace(line.text, {line.text.substr(0, address_begin), new_bytes,
                                line.text.substr(address_begin + line.address.size())});
   });
-  SaveHostsText(output.Pieces());
+  // A protected HOSTS file is not this command's to replace.
+  SaveHostsText(output.Pieces(), ProtectedTarget::kRefuse);
 }
 
 }  // namespace quarnel

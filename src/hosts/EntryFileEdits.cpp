@@ -120,7 +120,8 @@ void AddEntriesFromFile(const std::u16string& path) {
   for (const EntryPair& pair : pairs) {
     if (!placed[pair.name]) output.Add({pair.address, " ", pair.host});
   }
-  SaveHostsText(output.Pieces());
+  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+  SaveHostsText(output.Pieces(), ProtectedTarget::kReplaceKeepingAttributes);
 }
 
 void RemoveEntriesFromFile(const std::u16string& path) {
@@ -137,7 +138,8 @@ void RemoveEntriesFromFile(const std::u16string& path) {
       output.Keep(line.text);
     }
   });
-  SaveHostsText(output.Pieces());
+  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+  SaveHostsText(output.Pieces(), ProtectedTarget::kReplaceKeepingAttributes);
 }
 
 }  // namespace quarnel

@@ -5,7 +5,6 @@
 #include "hosts/Errors.h"
 #include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
-#include "hosts/HostsProtection.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
@@ -33,6 +32,8 @@ TextBytes LoadHostsTextOrDefault() {
   return HostsFileExists() ? LoadHostsText() : DefaultHostsTextBytes();
 }
 
-void SaveHostsText(BytePieces pieces) { WriteFileBytes(HostsPath(), pieces, HostsProtection()); }
+void SaveHostsText(BytePieces pieces, ProtectedTarget protected_target) {
+  WriteFileBytes(HostsPath(), pieces, protected_target);
+}
 
 }  // namespace quarnel

@@ -33,7 +33,8 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
     }
   });
   if (!placed) output.Add({address_bytes, " ", host_bytes});
-  SaveHostsText(output.Pieces());
+  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+  SaveHostsText(output.Pieces(), ProtectedTarget::kReplaceKeepingAttributes);
 }
 
 void RemoveEntry(const std::u16string& host) {
@@ -44,7 +45,8 @@ void RemoveEntry(const std::u16string& host) {
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (!IsEntryOf(line, host_bytes, host_well_formed)) output.Keep(line.text);
   });
-  SaveHostsText(output.Pieces());
+  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+  SaveHostsText(output.Pieces(), ProtectedTarget::kReplaceKeepingAttributes);
 }
 
 }  // namespace quarnel

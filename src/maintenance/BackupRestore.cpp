@@ -7,6 +7,7 @@
 #include "hosts/TextBytes.h"
 #include "hosts/TextOutput.h"
 #include "maintenance/BackupDirectory.h"
+#include "maintenance/HostsAttributes.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
@@ -33,6 +34,9 @@ void BackupHosts(const std::u16string& path) {
 }
 
 void RestoreHosts(const std::u16string& path) {
+  // A restore leaves the HOSTS file with Archive alone, whatever becomes of it; a file whose
+  // attributes cannot be set is restored all the same (or refused, if it stays protected).
+  WriteHostsAttributes(kAttributeArchive);
   if (path.empty()) {
     WriteDefaultHosts();
     return;

@@ -12,8 +12,9 @@ namespace quarnel {
 // creates nothing.
 void BackupHosts(const std::u16string& path);
 
-// Writes the lines of the file at `path` to the HOSTS file, or the default HOSTS text when `path`
-// is empty. Raises EFOpenError or EEncodingError for the source, EFCreateError for the HOSTS file;
+// Sets the HOSTS file's attributes to Archive alone (a failure there goes unreported), then writes
+// the lines of the file at `path` to the HOSTS file, or the default HOSTS text when `path` is
+// empty; a HOSTS file that is still protected is refused. Raises EFOpenError or EEncodingError for the source, EFCreateError for the HOSTS file;
 // no directory is created for it.
 void RestoreHosts(const std::u16string& path);
 
