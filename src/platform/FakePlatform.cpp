@@ -121,8 +121,58 @@ FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& 
   return {};
 }
 
-FileResult FakePlatform::WriteWholeFile(const std::u16string& path, BytePieces pieces,
-                                        ProtectedTarget protected_target) {
+// The fake's replacement: the steps of the real ones, each a fallible call that can be made to
+// fail, the new text kept under a temporary name until it takes the target's place.
+class FakePlatform::Replacement final : public FileReplacement {
+ public:
+  Replacement(FakePlatform& fake, std::u16string target, std::u16string temporary,
+              uint32_t attributes)
+      : fake_(fake), target_(std::move(target)), temporary_(std::move(temporary)),
+        attributes_(attributes) {
+    fake_.files[temporary_] = File{};
+  }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  ~Replacement() override { fake_.files.erase(temporary_); }
+
+  FileResult Write(BytePieces pieces) override {
+    if (const uint32_t code = Step(FileStep::kWrite)) return {code, FileStep::kWrite};
+    for (const std::string_view piece : pieces) fake_.files[temporary_].bytes.append(piece);
+    return {};
+  }
+
+  FileResult Commit() override {
+    for (const FileStep step : {FileStep::kAttributes, FileStep::kFlush, FileStep::kReplace}) {
+      uint32_t code = Step(step);
+      // As on Windows, a held target is found out when the new file is to take its place.
+      if (code == 0 && step == FileStep::kReplace && fake_.held.count(target_) != 0) {
+        code = kErrorSharingViolation;
+      }
+      if (code != 0) {
+        fake_.files.erase(temporary_);
+        return {code, step};
+      }
+    }
+    fake_.files[target_] = File{std::move(fake_.files[temporary_].bytes), attributes_};
+    fake_.files.erase(temporary_);
+    return {};
+  }
+
+ private:
+  // The failure of this step, injected or planned; 0 when it succeeds.
+  uint32_t Step(FileStep step) {
+    const uint32_t code = fake_.CountCall();
+    return code != 0 ? code : fake_.TakeFailure(step);
+  }
+
+  FakePlatform& fake_;
+  std::u16string target_;
+  std::u16string temporary_;
+  uint32_t attributes_;
+};
+
+FileResult FakePlatform::BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                                      std::unique_ptr<FileReplacement>& replacement) {
   const std::u16string full = Resolved(path);
   if (const uint32_t code = CountCall()) return {code, FileStep::kCreate};
   const auto existing = files.find(full);
@@ -133,29 +183,12 @@ FileResult FakePlatform::WriteWholeFile(const std::u16string& path, BytePieces p
     return {kErrorAccessDenied, FileStep::kCreate};
   }
   if (const uint32_t code = TakeFailure(FileStep::kCreate)) return {code, FileStep::kCreate};
-  // The new text goes to a temporary file beside the target, removed again on any failure.
-  const std::u16string temporary =
-      ParentOf(full) + u"\\" + NewTemporaryFileName(full.substr(ParentOf(full).size() + 1));
-  files[temporary] = File{};
-  for (FileStep step : {FileStep::kWrite, FileStep::kFlush, FileStep::kAttributes,
-                        FileStep::kReplace}) {
-    uint32_t code = CountCall();
-    if (code == 0) code = TakeFailure(step);
-    // As on Windows, a held target is found out when the new file is to take its place.
-    if (code == 0 && step == FileStep::kReplace && held.count(full) != 0) {
-      code = kErrorSharingViolation;
-    }
-    if (code != 0) {
-      files.erase(temporary);
-      return {code, step};
-    }
-    if (step != FileStep::kWrite) continue;
-    for (const std::string_view piece : pieces) files[temporary].bytes.append(piece);
-  }
   const uint32_t attributes =
       existing != files.end() ? existing->second.attributes : kAttributeArchive;
-  files[full] = File{std::move(files[temporary].bytes), attributes};
-  files.erase(temporary);
+  replacement = std::make_unique<Replacement>(
+      *this, full,
+      ParentOf(full) + u"\\" + NewTemporaryFileName(full.substr(ParentOf(full).size() + 1)),
+      attributes);
   return {};
 }
 

@@ -88,9 +88,8 @@ class FakePlatform final : public Platform {
   std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override;
   void Sleep(uint32_t milliseconds) override;
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override;
-  using Platform::WriteWholeFile;
-  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
-                            ProtectedTarget protected_target) override;
+  FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                          std::unique_ptr<FileReplacement>& replacement) override;
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override;
   void ReleaseEditLock() override;
   void RemoveStaleTemporaries(const std::u16string& path) override;
@@ -112,6 +111,7 @@ class FakePlatform final : public Platform {
   void StartHidden(const std::u16string& command) override;
 
  private:
+  class Replacement;
   bool DirectoryExists(const std::u16string& full_path) const;
   // The full path of `path`, or of the file it leads to when it is a link.
   std::u16string Resolved(const std::u16string& path);

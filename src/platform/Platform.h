@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,6 +87,19 @@ std::u16string NewTemporaryFileName(std::u16string_view file_name);
 // What `name` (the last part of a path) is to the file named `file_name`.
 TemporaryKind TemporaryKindOf(std::u16string_view name, std::u16string_view file_name);
 
+// The new text of a file being replaced, written piece by piece, then put in the file's place in
+// one step (see Platform::BeginReplace). Dropped before Commit succeeds, it is abandoned: the
+// temporary file goes and the target stays as it was.
+class FileReplacement {
+ public:
+  virtual ~FileReplacement() = default;
+  // Appends `pieces`, one after the other. Fails at kWrite.
+  virtual FileResult Write(BytePieces pieces) = 0;
+  // Gives the new file the target's attributes, flushes it and puts it in the target's place.
+  // Fails at kAttributes, kFlush or kReplace, the target and its attributes as they were.
+  virtual FileResult Commit() = 0;
+};
+
 // Where standard output leads.
 enum class OutputKind { kConsole, kFileOrPipe, kUnknown };
 
@@ -114,16 +128,26 @@ class Platform {
   // seconds. Fails at kOpen (missing, a directory or anything else that is not a regular file, no
   // access, held for writing, a link that another user planted in a shared folder) or at kRead.
   virtual FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) = 0;
-  // Replaces the file at `path` with `pieces`, one after the other, as one step: a temporary
-  // file beside the target's full path is written and flushed, given the target's attributes,
-  // permissions and security, then takes the target's place; where `path` is a symbolic link, the
-  // file it leads to is replaced (or created, when the link dangles). An existing target that is
-  // not a regular file, or a missing directory, fails at kCreate before anything is written, and so
-  // does a target with ReadOnly, Hidden or System when `protected_target` is kRefuse. On Windows a
-  // target held for a moment by another program is tried again for a few seconds. On any failure the target and
-  // its attributes are as they were and no temporary file remains (see NewTemporaryFileName).
-  virtual FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
-                                    ProtectedTarget protected_target) = 0;
+  // Begins to replace the file at `path`, handing the new text's file to `replacement`: a
+  // temporary file beside the target's full path (see NewTemporaryFileName) that is written,
+  // flushed, given the target's attributes, permissions and security, then takes the target's
+  // place; where `path` is a symbolic link, the file it leads to is replaced (or created, when the
+  // link dangles). An existing target that is not a regular file, or a missing directory, fails at
+  // kCreate before anything is written, and so does a target with ReadOnly, Hidden or System when
+  // `protected_target` is kRefuse. On Windows a target held for a moment by another program is
+  // tried again for a few seconds. On any failure the target and its attributes are as they were
+  // and no temporary file remains.
+  virtual FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                                  std::unique_ptr<FileReplacement>& replacement) = 0;
+  // Replaces the file at `path` with `pieces`, one after the other, as BeginReplace does.
+  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
+                            ProtectedTarget protected_target) {
+    std::unique_ptr<FileReplacement> replacement;
+    FileResult result = BeginReplace(path, protected_target, replacement);
+    if (result.ok()) result = replacement->Write(pieces);
+    if (result.ok()) result = replacement->Commit();
+    return result;
+  }
   // WriteWholeFile of the one piece `bytes`.
   FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
                             ProtectedTarget protected_target) {

@@ -21,8 +21,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -46,6 +48,10 @@ class FileDescriptor {
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
 
@@ -299,6 +305,136 @@ std::string JoinCommandLine(const std::string& raw) {
   return joined;
 }
 
+// A file replaced as Platform::BeginReplace says, in named steps: ResolveTarget, CheckTarget,
+// CreateTemporary; then Write; then CarryAttributes, Flush, PutInPlace.
+class PosixReplacement final : public FileReplacement {
+ public:
+  PosixReplacement() = default;
+  PosixReplacement(const PosixReplacement&) = delete;
+  PosixReplacement& operator=(const PosixReplacement&) = delete;
+  ~PosixReplacement() override {
+    if (temporary_left_) ::unlink(temporary_.c_str());
+  }
+
+  FileResult Begin(const std::string& path, ProtectedTarget protected_target) {
+    FileResult result = ResolveTarget(path);
+    if (result.ok()) result = CheckTarget(protected_target);
+    if (result.ok()) result = CreateTemporary();
+    return result;
+  }
+
+  FileResult Write(BytePieces pieces) override {
+    if (const int error = WriteAll(temporary_fd_.get(), pieces); error != 0) {
+      return Fail(FileStep::kWrite, error);
+    }
+    return {};
+  }
+
+  FileResult Commit() override {
+    FileResult result = CarryAttributes();
+    if (result.ok()) result = Flush();
+    if (result.ok()) result = PutInPlace();
+    return result;
+  }
+
+ private:
+  // Where `path` leads through its links: the file that is replaced, or created.
+  FileResult ResolveTarget(const std::string& path) {
+    if (const int error = ResolveLinks(path, target_); error != 0) {
+      return {WindowsError(error, target_), FileStep::kCreate};
+    }
+    return {};
+  }
+
+  // Only a regular file is replaced, and a protected one only when asked. The target stays open
+  // until it is replaced: its attributes are read from it.
+  FileResult CheckTarget(ProtectedTarget protected_target) {
+    target_exists_ = ::lstat(target_.c_str(), &target_info_) == 0;
+    if (!target_exists_) {
+      return errno == ENOENT ? FileResult{} : FileResult{WindowsError(errno, target_), FileStep::kCreate};
+    }
+    if (!S_ISREG(target_info_.st_mode)) return {kErrorAccessDenied, FileStep::kCreate};
+    target_fd_ = FileDescriptor(::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!target_fd_.valid()) return {WindowsError(errno, target_), FileStep::kCreate};
+    if (::fstat(target_fd_.get(), &target_info_) != 0 || !S_ISREG(target_info_.st_mode)) {
+      return {kErrorAccessDenied, FileStep::kCreate};
+    }
+    uint32_t attributes = 0;
+    if (const int error = StoredAttributesOf(target_fd_.get(), attributes); error != 0) {
+      return {WindowsError(error), FileStep::kAttributes};
+    }
+    if ((target_info_.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
+    if ((attributes & kProtectiveAttributes) != 0 && protected_target == ProtectedTarget::kRefuse) {
+      return {kErrorAccessDenied, FileStep::kCreate};
+    }
+    return {};
+  }
+
+  FileResult CreateTemporary() {
+    temporary_fd_ = FileDescriptor(CreateTemporaryBeside(target_, temporary_));
+    if (!temporary_fd_.valid()) return {WindowsError(errno, target_), FileStep::kCreate};
+    temporary_left_ = true;
+    return {};
+  }
+
+  // The new file carries the target's owner, extended attributes (its Hidden, System and Archive,
+  // ACLs, security labels) and mode (ReadOnly with it) before it takes the target's place, so the
+  // file is protected at every moment. The mode comes last: a new owner clears set-id bits, and
+  // an ACL sets the group bits.
+  FileResult CarryAttributes() {
+    mode_t mode = 0;
+    if (target_exists_) {
+      if (::fchown(temporary_fd_.get(), target_info_.st_uid, target_info_.st_gid) != 0 &&
+          ::geteuid() == 0) {
+        // Only root may give a file away; a file of one's own keeps one's own ownership.
+        return Fail(FileStep::kAttributes, errno);
+      }
+      if (const int error = CopyExtendedAttributes(target_fd_.get(), temporary_fd_.get());
+          error != 0) {
+        return Fail(FileStep::kAttributes, error);
+      }
+      mode = target_info_.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (::fchmod(temporary_fd_.get(), mode) != 0) return Fail(FileStep::kAttributes, errno);
+    return {};
+  }
+
+  FileResult Flush() {
+    if (::fsync(temporary_fd_.get()) != 0) return Fail(FileStep::kFlush, errno);
+    return {};
+  }
+
+  FileResult PutInPlace() {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      return Fail(FileStep::kReplace, errno);
+    }
+    temporary_left_ = false;
+    // The rename itself reaches the disk with its directory.
+    FileDescriptor directory(::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY));
+    if (directory.valid()) ::fsync(directory.get());
+    return {};
+  }
+
+  // The temporary file goes at once: a failed step leaves nothing behind.
+  FileResult Fail(FileStep step, int error) {
+    ::unlink(temporary_.c_str());
+    temporary_left_ = false;
+    return {WindowsError(error), step};
+  }
+
+  std::string target_;
+  bool target_exists_ = false;
+  struct stat target_info_ {};
+  FileDescriptor target_fd_;
+  std::string temporary_;
+  FileDescriptor temporary_fd_;
+  bool temporary_left_ = false;  // the temporary file exists and is not in the target's place
+};
+
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform() {
@@ -358,74 +494,12 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
-                            ProtectedTarget protected_target) override {
-    std::string target;
-    if (const int error = ResolveLinks(NativePath(path), target); error != 0) {
-      return {WindowsError(error, target), FileStep::kCreate};
-    }
-    struct stat target_info {};
-    const bool target_exists = ::lstat(target.c_str(), &target_info) == 0;
-    if (!target_exists && errno != ENOENT) return {WindowsError(errno, target), FileStep::kCreate};
-    if (target_exists && !S_ISREG(target_info.st_mode)) {
-      return {kErrorAccessDenied, FileStep::kCreate};
-    }
-    // The target stays open while it is replaced: its attributes are read from it.
-    FileDescriptor target_fd(
-        target_exists ? ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)
-                      : -1);
-    if (target_exists) {
-      if (!target_fd.valid()) return {WindowsError(errno, target), FileStep::kCreate};
-      if (::fstat(target_fd.get(), &target_info) != 0 || !S_ISREG(target_info.st_mode)) {
-        return {kErrorAccessDenied, FileStep::kCreate};
-      }
-      uint32_t attributes = 0;
-      if (const int error = StoredAttributesOf(target_fd.get(), attributes); error != 0) {
-        return {WindowsError(error), FileStep::kAttributes};
-      }
-      if ((target_info.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
-      if ((attributes & kProtectiveAttributes) != 0 &&
-          protected_target == ProtectedTarget::kRefuse) {
-        return {kErrorAccessDenied, FileStep::kCreate};
-      }
-    }
-
-    std::string temporary;
-    FileDescriptor fd(CreateTemporaryBeside(target, temporary));
-    if (!fd.valid()) return {WindowsError(errno, target), FileStep::kCreate};
-    const auto fail = [&](FileStep step, int error) {
-      ::unlink(temporary.c_str());
-      return FileResult{WindowsError(error), step};
-    };
-    if (const int error = WriteAll(fd.get(), pieces); error != 0) {
-      return fail(FileStep::kWrite, error);
-    }
-    // The new file carries the target's owner, extended attributes (its Hidden, System and
-    // Archive, ACLs, security labels) and mode (ReadOnly with it) before it takes the target's
-    // place, so the file is protected at every moment. The mode comes last: a new owner clears
-    // set-id bits, and an ACL sets the group bits.
-    mode_t mode = 0;
-    if (target_exists) {
-      if (::fchown(fd.get(), target_info.st_uid, target_info.st_gid) != 0 && ::geteuid() == 0) {
-        // Only root may give a file away; a file of one's own keeps one's own ownership.
-        return fail(FileStep::kAttributes, errno);
-      }
-      if (const int error = CopyExtendedAttributes(target_fd.get(), fd.get()); error != 0) {
-        return fail(FileStep::kAttributes, error);
-      }
-      mode = target_info.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd.get(), mode) != 0) return fail(FileStep::kAttributes, errno);
-    if (::fsync(fd.get()) != 0) return fail(FileStep::kFlush, errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(FileStep::kReplace, errno);
-    // The rename itself reaches the disk with its directory.
-    FileDescriptor directory(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY));
-    if (directory.valid()) ::fsync(directory.get());
-    return {};
+  FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                          std::unique_ptr<FileReplacement>& replacement) override {
+    auto started = std::make_unique<PosixReplacement>();
+    FileResult result = started->Begin(NativePath(path), protected_target);
+    if (result.ok()) replacement = std::move(started);
+    return result;
   }
 
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override {

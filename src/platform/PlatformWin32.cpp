@@ -20,8 +20,10 @@
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -45,6 +47,10 @@ class UniqueHandle {
   ~UniqueHandle() { Close(); }
   UniqueHandle(const UniqueHandle&) = delete;
   UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   HANDLE get() const { return handle_; }
   // Closes the handle now; false when the system reports a failure.
@@ -291,6 +297,164 @@ void RemoveStaleTemporariesBeside(const std::wstring& target) {
 // administrator rights can neither wait on it nor hold it.
 constexpr wchar_t kEditLockSecurity[] = L"D:P(A;;GA;;;BA)(A;;GA;;;SY)";
 
+// A file replaced as Platform::BeginReplace says, in named steps: ResolveTarget, CheckTarget,
+// CreateTemporary; then Write; then CarryAttributes, Flush, PutInPlace.
+class Win32Replacement final : public FileReplacement {
+ public:
+  Win32Replacement() = default;
+  Win32Replacement(const Win32Replacement&) = delete;
+  Win32Replacement& operator=(const Win32Replacement&) = delete;
+  ~Win32Replacement() override {
+    file_.Close();
+    if (temporary_left_) DeleteTemporary(temporary_);
+  }
+
+  FileResult Begin(Platform& platform, const std::u16string& path,
+                   ProtectedTarget protected_target) {
+    FileResult result = ResolveTarget(platform, path);
+    if (result.ok()) result = CheckTarget(protected_target);
+    if (result.ok()) result = CreateTemporary();
+    return result;
+  }
+
+  FileResult Write(BytePieces pieces) override {
+    for (const std::string_view piece : pieces) {
+      if (!WriteAll(file_.get(), piece, ShortWrite::kFails)) {
+        return Fail(FileStep::kWrite, GetLastError());
+      }
+    }
+    return {};
+  }
+
+  FileResult Commit() override {
+    FileResult result = CarryAttributes();
+    if (result.ok()) result = Flush();
+    if (result.ok()) result = PutInPlace();
+    return result;
+  }
+
+ private:
+  // The file that `path` leads to: the full path first, so that the temporary file is made in the
+  // target's own folder also for a drive-relative path such as D:hosts.bak; through a symbolic
+  // link, the file it leads to is replaced and the link stays. Every existing target is resolved,
+  // since Wine shows a Unix link without the reparse-point bit.
+  FileResult ResolveTarget(Platform& platform, const std::u16string& path) {
+    const std::u16string full_path = platform.GetFullPath(path);
+    target_ = ToWide(full_path);
+    attributes_ = platform.GetAttributes(full_path, &attributes_error_);
+    if (attributes_ == kInvalidAttributes) return {};
+    if (const std::optional<std::u16string> final_path = platform.GetLinkTarget(full_path)) {
+      target_ = ToWide(*final_path);
+      attributes_ = platform.GetAttributes(*final_path, &attributes_error_);
+    } else if ((attributes_ & kAttributeReparsePoint) != 0) {
+      // A link to a file that does not exist yet: that file is created.
+      const std::optional<std::wstring> link_target = ReadSymbolicLink(target_);
+      if (!link_target) {
+        const DWORD link_error = GetLastError();
+        return {link_error != 0 ? link_error : kErrorFileNotFound, FileStep::kCreate};
+      }
+      const std::u16string made =
+          platform.GetFullPath(std::u16string(link_target->begin(), link_target->end()));
+      target_ = ToWide(made);
+      attributes_ = platform.GetAttributes(made, &attributes_error_);
+    }
+    return {};
+  }
+
+  // Only a regular file is replaced, and a protected one only when asked. Windows refuses to
+  // create a protected file anew; refusing here keeps that rule where the system would not
+  // enforce it (an administrator, or Wine run by root).
+  FileResult CheckTarget(ProtectedTarget protected_target) {
+    if (!TargetExists() && attributes_error_ != ERROR_FILE_NOT_FOUND) {
+      return {attributes_error_, FileStep::kCreate};
+    }
+    if (TargetExists() && (attributes_ & (kAttributeDirectory | kAttributeReparsePoint)) != 0) {
+      return {kErrorAccessDenied, FileStep::kCreate};
+    }
+    if (IsProtected() && protected_target == ProtectedTarget::kRefuse) {
+      return {kErrorAccessDenied, FileStep::kCreate};
+    }
+    return {};
+  }
+
+  FileResult CreateTemporary() {
+    file_ = UniqueHandle(CreateTemporaryBeside(target_, temporary_));
+    if (!file_.valid()) return {GetLastError(), FileStep::kCreate};
+    temporary_left_ = true;
+    return {};
+  }
+
+  // The new file carries the target's whole attribute set before it takes its place, so that the
+  // file is protected at every moment. Set through the open handle: nobody else may open it.
+  FileResult CarryAttributes() {
+    if (!TargetExists()) return {};
+    // The attributes that a file may be given; the others (compressed, encrypted, ...) are the
+    // file system's to keep.
+    constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO info{};
+    info.FileAttributes = (attributes_ & kSettable) != 0 ? attributes_ & kSettable
+                                                         : FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(file_.get(), FileBasicInfo, &info, sizeof(info))) {
+      return Fail(FileStep::kAttributes, GetLastError());
+    }
+    return {};
+  }
+
+  FileResult Flush() {
+    if (!FlushFileBuffers(file_.get())) return Fail(FileStep::kFlush, GetLastError());
+    if (!file_.Close()) return Fail(FileStep::kWrite, GetLastError());
+    return {};
+  }
+
+  // The target's own protection is lifted only for the replace, which needs write access to it,
+  // and comes back if the replace fails.
+  FileResult PutInPlace() {
+    if (!TargetExists()) {
+      if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return Fail(FileStep::kReplace, GetLastError());
+      }
+      temporary_left_ = false;
+      return {};
+    }
+    if (IsProtected() &&
+        !SetFileAttributesW(target_.c_str(),
+                            (attributes_ & ~kProtectiveAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
+      return Fail(FileStep::kAttributes, GetLastError());
+    }
+    if (const DWORD replace_error = ReplaceExisting(target_, temporary_); replace_error != 0) {
+      if (IsProtected()) SetFileAttributesW(target_.c_str(), attributes_);
+      return Fail(FileStep::kReplace, replace_error);
+    }
+    temporary_left_ = false;
+    if (GetFileAttributesW(target_.c_str()) != attributes_ &&
+        !SetFileAttributesW(target_.c_str(), attributes_)) {
+      return {GetLastError(), FileStep::kAttributes};
+    }
+    return {};
+  }
+
+  bool TargetExists() const { return attributes_ != kInvalidAttributes; }
+  bool IsProtected() const { return TargetExists() && (attributes_ & kProtectiveAttributes) != 0; }
+
+  // The temporary file goes at once: a failed step leaves nothing behind.
+  FileResult Fail(FileStep step, DWORD code) {
+    file_.Close();
+    DeleteTemporary(temporary_);
+    temporary_left_ = false;
+    return {code, step};
+  }
+
+  std::wstring target_;
+  uint32_t attributes_ = kInvalidAttributes;
+  uint32_t attributes_error_ = 0;
+  std::wstring temporary_;
+  UniqueHandle file_{INVALID_HANDLE_VALUE};
+  bool temporary_left_ = false;  // the temporary file exists and is not in the target's place
+};
+
 class Win32Platform final : public Platform {
  public:
   // Process ---------------------------------------------------------------
@@ -359,83 +523,12 @@ class Win32Platform final : public Platform {
     return {};
   }
 
-  FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
-                            ProtectedTarget protected_target) override {
-    // The full path first: the temporary file must be made in the target's own folder, also for
-    // a drive-relative path such as D:hosts.bak.
-    const std::u16string full_path = GetFullPath(path);
-    std::wstring target = ToWide(full_path);
-    uint32_t error = 0;
-    uint32_t attributes = GetAttributes(full_path, &error);
-    if (attributes != kInvalidAttributes) {
-      // Through a symbolic link, the file it leads to is replaced and the link stays. Every
-      // existing target is resolved, since Wine shows a Unix link without the reparse-point bit.
-      if (const std::optional<std::u16string> final_path = GetLinkTarget(full_path)) {
-        target = ToWide(*final_path);
-        attributes = GetAttributes(*final_path, &error);
-      } else if ((attributes & kAttributeReparsePoint) != 0) {
-        // A link to a file that does not exist yet: that file is created.
-        const std::optional<std::wstring> link_target = ReadSymbolicLink(target);
-        if (!link_target) {
-          const DWORD link_error = GetLastError();
-          return {link_error != 0 ? link_error : kErrorFileNotFound, FileStep::kCreate};
-        }
-        target = ToWide(GetFullPath(std::u16string(link_target->begin(), link_target->end())));
-        attributes = GetAttributes(std::u16string(target.begin(), target.end()), &error);
-      }
-    }
-    const bool target_exists = attributes != kInvalidAttributes;
-    if (!target_exists && error != ERROR_FILE_NOT_FOUND) return {error, FileStep::kCreate};
-    if (target_exists && (attributes & (kAttributeDirectory | kAttributeReparsePoint)) != 0) {
-      return {kErrorAccessDenied, FileStep::kCreate};
-    }
-    // Windows refuses to create such a file anew; refusing here keeps that rule where the system
-    // would not enforce it (an administrator, or Wine run by root).
-    const bool is_protected = target_exists && (attributes & kProtectiveAttributes) != 0;
-    if (is_protected && protected_target == ProtectedTarget::kRefuse) {
-      return {kErrorAccessDenied, FileStep::kCreate};
-    }
-
-    std::wstring temporary;
-    UniqueHandle file(CreateTemporaryBeside(target, temporary));
-    if (!file.valid()) return {GetLastError(), FileStep::kCreate};
-    const auto fail = [&](FileStep step, DWORD code) {
-      file.Close();
-      DeleteTemporary(temporary);
-      return FileResult{code, step};
-    };
-    for (const std::string_view piece : pieces) {
-      if (!WriteAll(file.get(), piece, ShortWrite::kFails)) {
-        return fail(FileStep::kWrite, GetLastError());
-      }
-    }
-    if (!FlushFileBuffers(file.get())) return fail(FileStep::kFlush, GetLastError());
-    if (!file.Close()) return fail(FileStep::kWrite, GetLastError());
-    if (!target_exists) {
-      if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return fail(FileStep::kReplace, GetLastError());
-      }
-      return {};
-    }
-    // The new file carries the target's whole attribute set before it takes its place, so that
-    // the file is protected at every moment; the target's own protection is lifted only for the
-    // replace, which needs write access to it, and comes back if the replace fails.
-    if (!SetFileAttributesW(temporary.c_str(), attributes)) {
-      return fail(FileStep::kAttributes, GetLastError());
-    }
-    if (is_protected && !SetFileAttributesW(target.c_str(), (attributes & ~kProtectiveAttributes) |
-                                                                FILE_ATTRIBUTE_ARCHIVE)) {
-      return fail(FileStep::kAttributes, GetLastError());
-    }
-    if (const DWORD replace_error = ReplaceExisting(target, temporary); replace_error != 0) {
-      if (is_protected) SetFileAttributesW(target.c_str(), attributes);
-      return fail(FileStep::kReplace, replace_error);
-    }
-    if (GetFileAttributesW(target.c_str()) != attributes &&
-        !SetFileAttributesW(target.c_str(), attributes)) {
-      return {GetLastError(), FileStep::kAttributes};
-    }
-    return {};
+  FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                          std::unique_ptr<FileReplacement>& replacement) override {
+    auto started = std::make_unique<Win32Replacement>();
+    FileResult result = started->Begin(*this, path, protected_target);
+    if (result.ok()) replacement = std::move(started);
+    return result;
   }
 
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override {
