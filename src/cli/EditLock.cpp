@@ -2,6 +2,7 @@
 #include "cli/EditLock.h"
 
 #include "hosts/Errors.h"
+#include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "platform/Platform.h"
 
@@ -15,9 +16,7 @@ EditLock::EditLock() {
     platform.RemoveStaleTemporaries(HostsPath());
     return;
   }
-  std::u16string reason = platform.GetErrorMessage(error);
-  while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.')) reason.pop_back();
-  throw EFOpenError(u"Cannot open file \"" + platform.GetFullPath(HostsPath()) + u"\". " + reason);
+  throw EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error));
 }
 
 EditLock::~EditLock() { CurrentPlatform().ReleaseEditLock(); }
