@@ -59,9 +59,9 @@ void BM_LoadWalkAndSaveHostsText(benchmark::State& state) {
   files.Reset(files.hosts);
   for (auto _ : state) {
     TextBytes hosts = LoadHostsText();
-    TextOutput output(hosts);
+    TextOutput output(hosts, HostsPath(), ProtectedTarget::kRefuse);
     ForEachHostsLine(hosts, [&output](const HostsLine& line) { output.Keep(line.text); });
-    SaveHostsText(output.Pieces(), ProtectedTarget::kRefuse);
+    output.Finish();
   }
 }
 

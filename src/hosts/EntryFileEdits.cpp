@@ -4,6 +4,7 @@
 #include "hosts/DefaultHosts.h"
 #include "hosts/Errors.h"
 #include "hosts/HostNameIndex.h"
+#include "hosts/HostsPath.h"
 #include "hosts/HostsTable.h"
 #include "hosts/TextOutput.h"
 #include "text/Utf.h"
@@ -104,7 +105,8 @@ void AddEntriesFromFile(const std::u16string& path) {
     pairs.push_back({entry->address, entry->host, name});
   });
   std::vector<bool> placed(names.size(), false);
-  TextOutput output(hosts);
+  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
     if (name == HostNameIndex::kNone) {
@@ -114,14 +116,15 @@ void AddEntriesFromFile(const std::u16string& path) {
       const EntryPair& pair = pairs[last_pair[name]];
       output.Replace(line.text, {pair.address, " ", pair.host});
       placed[name] = true;
+    } else {
+      output.Drop(line.text);
     }
   });
   // A name that no entry carries is appended once per pair, in file order.
   for (const EntryPair& pair : pairs) {
     if (!placed[pair.name]) output.Add({pair.address, " ", pair.host});
   }
-  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  SaveHostsText(output.Pieces(), ProtectedTarget::kReplaceKeepingAttributes);
+  output.Finish();
 }
 
 void RemoveEntriesFromFile(const std::u16string& path) {
@@ -132,14 +135,16 @@ void RemoveEntriesFromFile(const std::u16string& path) {
     if (const auto name = EntryFileHostNameBytes(line, unpaired, scratch)) listed.Insert(*name);
   });
   TextBytes hosts = LoadHostsText();
-  TextOutput output(hosts);
+  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
       output.Keep(line.text);
+    } else {
+      output.Drop(line.text);
     }
   });
-  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  SaveHostsText(output.Pieces(), ProtectedTarget::kReplaceKeepingAttributes);
+  output.Finish();
 }
 
 }  // namespace quarnel

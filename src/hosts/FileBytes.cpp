@@ -43,7 +43,18 @@ void WriteFileBytes(const std::u16string& path, std::string_view bytes,
 void WriteFileBytes(const std::u16string& path, BytePieces pieces,
                     ProtectedTarget protected_target) {
   const FileResult result = CurrentPlatform().WriteWholeFile(path, pieces, protected_target);
-  if (result.ok()) return;
+  if (!result.ok()) ThrowWriteError(path, result);
+}
+
+std::unique_ptr<FileReplacement> BeginFileReplacement(const std::u16string& path,
+                                                      ProtectedTarget protected_target) {
+  std::unique_ptr<FileReplacement> replacement;
+  const FileResult result = CurrentPlatform().BeginReplace(path, protected_target, replacement);
+  if (!result.ok()) ThrowWriteError(path, result);
+  return replacement;
+}
+
+void ThrowWriteError(const std::u16string& path, const FileResult& result) {
   // A target that cannot be replaced (held open by another process, for one) was not created
   // anew, just as when its creation fails; only a failed write of the new text is an I/O error.
   if (result.step == FileStep::kCreate || result.step == FileStep::kReplace) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ std::string ReadFileBytes(const std::u16string& path);
 // fails.
 void WriteFileBytes(const std::u16string& path, std::string_view bytes,
                     ProtectedTarget protected_target = ProtectedTarget::kRefuse);
+// Begins to replace the file at `path` (Platform::BeginReplace). Raises what WriteFileBytes raises
+// for a target that cannot be created.
+std::unique_ptr<FileReplacement> BeginFileReplacement(const std::u16string& path,
+                                                      ProtectedTarget protected_target);
+
+// Raises the error of WriteFileBytes for the failed `result` of replacing the file at `path`.
+[[noreturn]] void ThrowWriteError(const std::u16string& path, const FileResult& result);
+
 // WriteFileBytes of `pieces`, one after the other.
 void WriteFileBytes(const std::u16string& path, BytePieces pieces,
                     ProtectedTarget protected_target = ProtectedTarget::kRefuse);

@@ -32,8 +32,5 @@ TextBytes LoadHostsTextOrDefault() {
   return HostsFileExists() ? LoadHostsText() : DefaultHostsTextBytes();
 }
 
-void SaveHostsText(BytePieces pieces, ProtectedTarget protected_target) {
-  WriteFileBytes(HostsPath(), pieces, protected_target);
-}
 
 }  // namespace quarnel

@@ -33,11 +33,6 @@ TextBytes LoadHostsText();
 // HostsFileExists). Raises what HostsFileExists and ReadTextBytes raise.
 TextBytes LoadHostsTextOrDefault();
 
-// Replaces the HOSTS file with `pieces`, one after the other; a ReadOnly, Hidden or System HOSTS
-// file is refused or replaced keeping its whole attribute set, as `protected_target` says. Raises
-// what WriteFileBytes raises.
-void SaveHostsText(BytePieces pieces, ProtectedTarget protected_target);
-
 // Calls `visit(line)` with every line of `hosts`, recognized.
 template <typename Visit>
 void ForEachHostsLine(const TextBytes& hosts, Visit visit) {

@@ -22,7 +22,8 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
   TextBytes hosts = LoadHostsTextOrDefault();
   const std::string address_bytes = ToUtf8(address), host_bytes = ToUtf8(host);
   const bool host_well_formed = IsWellFormedUtf16(host);
-  TextOutput output(hosts);
+  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes);
   bool placed = false;
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (!IsEntryOf(line, host_bytes, host_well_formed)) {
@@ -30,23 +31,28 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
     } else if (!placed) {
       output.Replace(line.text, {address_bytes, " ", host_bytes});
       placed = true;
+    } else {
+      output.Drop(line.text);
     }
   });
   if (!placed) output.Add({address_bytes, " ", host_bytes});
-  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  SaveHostsText(output.Pieces(), ProtectedTarget::kReplaceKeepingAttributes);
+  output.Finish();
 }
 
 void RemoveEntry(const std::u16string& host) {
   TextBytes hosts = LoadHostsText();
   const std::string host_bytes = ToUtf8(host);
   const bool host_well_formed = IsWellFormedUtf16(host);
-  TextOutput output(hosts);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (!IsEntryOf(line, host_bytes, host_well_formed)) output.Keep(line.text);
-  });
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  SaveHostsText(output.Pieces(), ProtectedTarget::kReplaceKeepingAttributes);
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes);
+  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    if (IsEntryOf(line, host_bytes, host_well_formed)) {
+      output.Drop(line.text);
+    } else {
+      output.Keep(line.text);
+    }
+  });
+  output.Finish();
 }
 
 }  // namespace quarnel

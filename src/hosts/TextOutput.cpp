@@ -1,74 +1,112 @@
-// TextOutput.cpp: the output written over the walked lines, continued apart where it outgrows them.
+// TextOutput.cpp: the walked lines written as they come, kept ones from the text's own bytes.
 #include "hosts/TextOutput.h"
 
-#include <cstring>
+#include "hosts/FileBytes.h"
 
 namespace quarnel {
+namespace {
 
-size_t TextOutput::LimitAfter(std::string_view line) const {
-  const auto end = static_cast<size_t>(line.data() - storage_.data()) + line.size();
-  const std::string_view rest = std::string_view(storage_).substr(end, 2);
-  if (rest == "\r\n") return end + 2;
-  if (!rest.empty() && (rest[0] == '\r' || rest[0] == '\n')) return end + 1;
-  return end;
+constexpr std::string_view kLineBreak = "\r\n";
+// Enough new lines to write them in few calls, few enough to stay small beside the text.
+constexpr size_t kBufferSize = 64 * 1024;
+// As many pieces as one gathered write takes on POSIX systems.
+constexpr size_t kMaxPending = 1024;
+
+}  // namespace
+
+TextOutput::TextOutput(const TextBytes& text, std::u16string path,
+                       ProtectedTarget protected_target)
+    : text_(text.Text()), path_(std::move(path)),
+      replacement_(BeginFileReplacement(path_, protected_target)) {
+  buffer_.reserve(kBufferSize);
+  pending_.reserve(kMaxPending);
 }
 
-bool TextOutput::PutInPlace(std::string_view bytes, size_t limit) {
-  if (copying_ || end_ + bytes.size() > limit) return false;
-  // The output never passes the line being written, so only bytes already walked are replaced.
-  std::memmove(storage_.data() + end_, bytes.data(), bytes.size());
-  end_ += bytes.size();
-  return true;
-}
+TextOutput::~TextOutput() = default;
 
 void TextOutput::Keep(std::string_view line) {
-  const size_t limit = copying_ ? 0 : LimitAfter(line);
-  if (!copying_ && line.data() == storage_.data() + end_ && limit == end_ + line.size() + 2) {
-    end_ = limit;  // already in place, followed by CR LF
+  const char* const end = line.data() + line.size();
+  const bool followed_by_break =
+      text_.substr(static_cast<size_t>(end - text_.data())).starts_with(kLineBreak);
+  if (followed_by_break && line.data() == run_end_) {
+    run_end_ = end + kLineBreak.size();
     return;
   }
-  if (!copying_ && end_ + line.size() + 2 <= limit) {
-    std::memmove(storage_.data() + end_, line.data(), line.size());
-    std::memcpy(storage_.data() + end_ + line.size(), "\r\n", 2);
-    end_ += line.size() + 2;
+  EndRun();
+  if (followed_by_break) {
+    run_begin_ = line.data();
+    run_end_ = end + kLineBreak.size();
     return;
   }
-  StartRest();
-  rest_.append(line);
-  rest_ += "\r\n";
+  Put(line);
+  Put(kLineBreak);
 }
 
-void TextOutput::Replace(std::string_view line, std::initializer_list<std::string_view> pieces) {
-  // Put together first: the pieces may lie where the line is written.
-  line_.clear();
-  for (std::string_view piece : pieces) line_.append(piece);
-  line_ += "\r\n";
-  if (PutInPlace(line_, copying_ ? 0 : LimitAfter(line))) return;
-  StartRest();
-  rest_.append(line_);
+void TextOutput::Replace(std::string_view, std::initializer_list<std::string_view> pieces) {
+  PutNewLine(pieces);
 }
 
-void TextOutput::Add(std::initializer_list<std::string_view> pieces) {
-  line_.clear();
-  for (std::string_view piece : pieces) line_.append(piece);
-  line_ += "\r\n";
-  // After the walk, the whole buffer is free for the output.
-  if (PutInPlace(line_, storage_.size())) return;
-  StartRest();
-  rest_.append(line_);
+void TextOutput::Drop(std::string_view) { EndRun(); }
+
+void TextOutput::Add(std::initializer_list<std::string_view> pieces) { PutNewLine(pieces); }
+
+void TextOutput::Finish() {
+  EndRun();
+  // Written even when nothing is left: an empty file is written too, and may fail as any other.
+  const FileResult written = replacement_->Write(pending_);
+  if (!written.ok()) ThrowWriteError(path_, written);
+  const FileResult result = replacement_->Commit();
+  if (!result.ok()) ThrowWriteError(path_, result);
 }
 
-std::array<std::string_view, 2> TextOutput::Pieces() const {
-  return {std::string_view(storage_).substr(begin_, end_ - begin_), std::string_view(rest_)};
+void TextOutput::EndRun() {
+  if (run_begin_ == run_end_) return;
+  const std::string_view run(run_begin_, static_cast<size_t>(run_end_ - run_begin_));
+  run_begin_ = run_end_ = nullptr;
+  Put(run);
 }
 
-void TextOutput::StartRest() {
-  if (copying_) return;
-  copying_ = true;
-  // Room for the rest of the text with every break grown to CR LF; pages never touched cost no
-  // memory. What was written in place stays there as the first piece.
-  const size_t size = storage_.size() - end_;
-  rest_.reserve(size + size / 2 + 256);
+void TextOutput::PutNewLine(std::initializer_list<std::string_view> pieces) {
+  EndRun();
+  size_t size = kLineBreak.size();
+  for (const std::string_view piece : pieces) size += piece.size();
+  // Written out first when full: the views in `pending_` must not see the buffer change.
+  if (buffer_.size() + size > buffer_.capacity() || pending_.size() == kMaxPending) {
+    WritePending();
+  }
+  if (size > buffer_.capacity()) {
+    // A line longer than the buffer is written by itself, at once.
+    std::string line;
+    for (const std::string_view piece : pieces) line.append(piece);
+    line.append(kLineBreak);
+    Put(line);
+    WritePending();
+    return;
+  }
+  const size_t start = buffer_.size();
+  for (const std::string_view piece : pieces) buffer_.append(piece);
+  buffer_.append(kLineBreak);
+  const std::string_view line = std::string_view(buffer_).substr(start);
+  // A new line right after the one before it in the buffer joins its piece.
+  if (!pending_.empty() && pending_.back().data() + pending_.back().size() == line.data()) {
+    pending_.back() = std::string_view(pending_.back().data(), pending_.back().size() + size);
+    return;
+  }
+  Put(line);
+}
+
+void TextOutput::Put(std::string_view piece) {
+  if (pending_.size() == kMaxPending) WritePending();
+  pending_.push_back(piece);
+}
+
+void TextOutput::WritePending() {
+  if (!pending_.empty()) {
+    const FileResult result = replacement_->Write(pending_);
+    if (!result.ok()) ThrowWriteError(path_, result);
+  }
+  pending_.clear();
+  buffer_.clear();
 }
 
 }  // namespace quarnel

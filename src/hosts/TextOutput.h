@@ -1,50 +1,57 @@
-// TextOutput.h: the bytes written back for a text file, made over the file's own buffer.
+// TextOutput.h: the lines of a text file being walked, written as they come into the file that
+// replaces a target.
 #pragma once
 
-#include <array>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/TextBytes.h"
+#include "platform/Platform.h"
 
 namespace quarnel {
 
-// Collects the lines of a text file to be written as UTF-8, CR LF after every line, while the
-// file's lines are walked in order. The result is made in the file's own buffer, over the lines
-// already walked, as long as it fits there (a line kept where it stands and already followed by
-// CR LF is not even moved); only where it outgrows them is the rest continued in a buffer of its
-// own, so the output is at most two pieces and nothing is held twice. Lines of `text` not passed
-// to Keep or Replace are left out.
+// Takes what a walk over the lines of `text` does with each line, in order, and writes the result
+// as UTF-8 with CR LF after every line into a new file that replaces the file at `path` when
+// Finish is called (as WriteFileBytes replaces it; a protected target as `protected_target` says).
+// Nothing of the text is copied: a kept line is written from the text's own bytes, runs of kept
+// lines already followed by CR LF in one piece; only new lines pass through a small buffer.
+// Dropped before Finish, the new file is abandoned and the target stays as it was.
 class TextOutput {
  public:
-  explicit TextOutput(TextBytes& text) : storage_(text.storage), begin_(text.begin), end_(begin_) {}
+  TextOutput(const TextBytes& text, std::u16string path, ProtectedTarget protected_target);
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+  ~TextOutput();
 
   // Writes `line`, the line of the text that the walk is at (a view into it, without its break).
   void Keep(std::string_view line);
-  // Writes the line made of `pieces` in place of `line`, the line that the walk is at. The pieces
-  // may be views into `line`.
+  // Writes the line made of `pieces` in place of `line`, the line that the walk is at.
   void Replace(std::string_view line, std::initializer_list<std::string_view> pieces);
+  // Leaves out `line`, the line that the walk is at.
+  void Drop(std::string_view line);
   // Writes a new line made of `pieces` after the walk has ended.
   void Add(std::initializer_list<std::string_view> pieces);
-  // What was written, in order: the part made in the text's buffer, then the rest (empty while
-  // everything fits). Valid while the text and this object live.
-  std::array<std::string_view, 2> Pieces() const;
+  // Writes what is left and puts the new file in the target's place. Raises what WriteFileBytes
+  // raises; so do the calls above, where they write.
+  void Finish();
 
  private:
-  // Where the break after `line` ends, as an offset in the buffer: how far writing may reach.
-  size_t LimitAfter(std::string_view line) const;
-  // Writes `bytes` at the end of the output, when it fits before `limit` in the buffer.
-  bool PutInPlace(std::string_view bytes, size_t limit);
-  // Continues the output in `rest_`.
-  void StartRest();
+  void EndRun();
+  void PutNewLine(std::initializer_list<std::string_view> pieces);
+  void Put(std::string_view piece);
+  void WritePending();
 
-  std::string& storage_;
-  size_t begin_;
-  size_t end_;            // the end of the output in `storage_`
-  bool copying_ = false;  // the output goes on in `rest_`
-  std::string rest_;
-  std::string line_;  // a new line being put together, reused
+  std::string_view text_;
+  std::u16string path_;
+  std::unique_ptr<FileReplacement> replacement_;
+  // Kept lines of the text, already followed by CR LF there, not yet handed to `pending_`.
+  const char* run_begin_ = nullptr;
+  const char* run_end_ = nullptr;
+  std::vector<std::string_view> pending_;  // pieces not yet written, in order
+  std::string buffer_;  // new lines of `pending_`; never grows, so the views stay valid
 };
 
 }  // namespace quarnel

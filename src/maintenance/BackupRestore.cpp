@@ -15,10 +15,10 @@ namespace {
 
 // Writes the lines of `text` to `path`: a UTF-8 file whose lines all end in CR LF is written as
 // it stands, anything else (a mark, UTF-16, other line breaks) as UTF-8 with CR LF.
-void WriteTextCopy(const std::u16string& path, TextBytes& text) {
-  TextOutput output(text);
+void WriteTextCopy(const std::u16string& path, const TextBytes& text) {
+  TextOutput output(text, path, ProtectedTarget::kRefuse);
   ForEachTextLine(text, [&output](std::string_view line, bool) { output.Keep(line); });
-  WriteFileBytes(path, output.Pieces());
+  output.Finish();
 }
 
 }  // namespace
