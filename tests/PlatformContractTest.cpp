@@ -141,7 +141,8 @@ class SystemSubject : public Subject {
   }
   std::set<std::u16string> EditLockNames(const std::u16string& name) override {
 #ifdef _WIN32
-    return {};  // a named mutex
+    (void)name;  // a named mutex, no file
+    return {};
 #else
     return {name + u".quarnel-lock"};
 #endif
