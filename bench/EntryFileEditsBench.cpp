@@ -9,7 +9,7 @@
 #include "hosts/HostsPath.h"
 #include "hosts/HostsTable.h"
 #include "hosts/TextOutput.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 
 namespace quarnel {
 namespace {

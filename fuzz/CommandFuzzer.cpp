@@ -9,7 +9,7 @@
 #include "cli/Run.h"
 #include "hosts/Errors.h"
 #include "hosts/TextLines.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 
 namespace quarnel {
 namespace {

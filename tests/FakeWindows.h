@@ -6,7 +6,7 @@
 
 #include "hosts/Errors.h"
 #include "hosts/HostsPath.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "text/Utf.h"
 
 namespace quarnel::test {

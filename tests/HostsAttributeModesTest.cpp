@@ -5,7 +5,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "maintenance/HostsAttributeModes.h"
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 
 namespace quarnel {
 namespace {
