@@ -21,11 +21,6 @@ const std::string kIllFormed =
     "EEncodingError: No mapping for the Unicode character exists in the target multi-byte code "
     "page";
 
-std::string DefaultHostsBytes() {
-  const Lines& lines = DefaultHostsText();
-  return EncodeTextLines(std::vector<std::u16string_view>(lines.begin(), lines.end()));
-}
-
 TEST(EntryFileLines, YieldPairsForAddAndNamesForRemove) {
   struct Case {
     const char* why;
@@ -116,7 +111,7 @@ TEST(AddEntriesFromFile, CreatesTheDefaultHostsFileWhenThereIsNone) {
   FakeWindows fake;
   fake.SetEntryFile("0.0.0.0 ads\n");
   AddEntriesFromFile(kFakeEntryFilePath);
-  EXPECT_EQ(DefaultHostsBytes() + "0.0.0.0 ads\r\n", fake.Hosts());
+  EXPECT_EQ(std::string(DefaultHostsText()) + "0.0.0.0 ads\r\n", fake.Hosts());
 }
 
 TEST(AddEntriesFromFile, ReadsTheEntryFileAfterTheHostsFile) {

@@ -27,7 +27,7 @@ bool HostsFileExists() {
 TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }
 
 TextBytes LoadHostsTextOrDefault() {
-  if (!HostsFileExists()) return DecodeTextBytes(EncodeTextLines(DefaultHostsText()));
+  if (!HostsFileExists()) return DecodeTextBytes(std::string(DefaultHostsText()));
   return LoadHostsText();
 }
 
