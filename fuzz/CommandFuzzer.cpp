@@ -8,7 +8,7 @@
 #include "FuzzInput.h"
 #include "cli/Run.h"
 #include "hosts/Errors.h"
-#include "hosts/TextLines.h"
+#include "model/TextLines.h"
 #include "fake/FakePlatform.h"
 
 namespace quarnel {
@@ -32,7 +32,7 @@ const Command kCommands[] = {
 
 size_t LineCount(std::string_view bytes) {
   try {
-    return DecodeTextLines(bytes).size();
+    return test::DecodeTextLines(bytes).size();
   } catch (const EEncodingError&) {
     return 0;
   }

@@ -3,19 +3,19 @@
 #include <cstdlib>
 
 #include "FuzzInput.h"
-#include "hosts/EntryRecognition.h"
+#include "model/EntryRecognitionModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace quarnel;
+  using namespace quarnel::test;
   const std::u16string line =
       fuzz::CodeUnits(std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto entry = RecognizeEntry(line);
+  const auto entry = ModelRecognizeEntry(line);
   if (!entry) return 0;
   if (entry->address.empty() || entry->host.empty()) std::abort();
   if (line.find(entry->address) == std::u16string::npos) std::abort();
   if (line.find(entry->host) == std::u16string::npos) std::abort();
   if (entry->host.find(u'#') != std::u16string::npos) std::abort();
-  if (FoldHostName(entry->host).size() != entry->host.size()) std::abort();
-  if (!SameHostName(entry->host, FoldHostName(entry->host))) std::abort();
+  if (ModelFoldHostName(entry->host).size() != entry->host.size()) std::abort();
+  if (!ModelSameHostName(entry->host, ModelFoldHostName(entry->host))) std::abort();
   return 0;
 }

@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "hosts/Errors.h"
-#include "hosts/TextLines.h"
+#include "model/TextLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarnel;
+  using namespace quarnel::test;
   Lines lines;
   try {
     lines = DecodeTextLines(std::string_view(reinterpret_cast<const char*>(data), size));

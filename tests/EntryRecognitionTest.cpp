@@ -1,10 +1,11 @@
-// Which lines are entries, and their address and first host name.
+// Which lines are entries, and their address and first host name, held against the model.
 #include <gtest/gtest.h>
 
 #include "hosts/EntryRecognition.h"
+#include "model/EntryRecognitionModel.h"
 #include "text/Utf.h"
 
-namespace quarnel {
+namespace quarnel::test {
 namespace {
 
 struct Recognized {
@@ -12,16 +13,16 @@ struct Recognized {
   bool operator==(const Recognized&) const = default;
 };
 
-// The address and host of `line` by the byte engine (hand-written rules or the patterns), after
-// checking that the UTF-16 recognition agrees.
+// The address and host of `line` by RecognizeEntry (hand-written rules or the patterns), after
+// checking that the model agrees.
 Recognized RecognizedBytes(const std::u16string& line) {
   const std::string bytes = ToUtf8(line);
   std::u16string scratch;
-  const auto spans = RecognizeEntryBytes(bytes, false, scratch);
+  const auto spans = RecognizeEntry(bytes, false, scratch);
   const Recognized by_bytes =
       spans ? Recognized{FromUtf8Lenient(spans->address), FromUtf8Lenient(spans->host)}
             : Recognized{};
-  const auto entry = RecognizeEntry(line);
+  const auto entry = ModelRecognizeEntry(line);
   EXPECT_EQ((entry ? Recognized{entry->address, entry->host} : Recognized{}), by_bytes);
   return by_bytes;
 }
@@ -95,16 +96,25 @@ TEST(EntryRecognition, NonEntryLinesHaveNoAddressOrHost) {
 }
 
 TEST(SameHostName, FoldsAsciiLettersOnly) {
-  EXPECT_TRUE(SameHostName(u"ALPHA.example", u"alpha.EXAMPLE"));
-  EXPECT_TRUE(SameHostName(u"", u""));
-  EXPECT_FALSE(SameHostName(u"\u00C4rger", u"\u00E4rger"));
-  EXPECT_FALSE(SameHostName(u"alpha", u"alpha."));
-  EXPECT_FALSE(SameHostName(u"@", u"`"));  // neighbours of the letters stay apart
-  EXPECT_EQ(FoldHostName(u"Alpha"), FoldHostName(u"aLPHA"));
-  EXPECT_TRUE(SameHostNameBytes("ALPHA.example", "alpha.EXAMPLE"));
-  EXPECT_FALSE(SameHostNameBytes("\xC3\x84rger", "\xC3\xA4rger"));
-  EXPECT_FALSE(SameHostNameBytes("@", "`"));
+  struct Case {
+    std::u16string first, second;
+    bool same;
+  };
+  const Case cases[] = {
+      {u"ALPHA.example", u"alpha.EXAMPLE", true},
+      {u"", u"", true},
+      {u"\u00C4rger", u"\u00E4rger", false},
+      {u"alpha", u"alpha.", false},
+      {u"@", u"`", false},  // neighbours of the letters stay apart
+      {u"[", u"{", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.first + u" | " + c.second));
+    EXPECT_EQ(c.same, SameHostName(ToUtf8(c.first), ToUtf8(c.second)));
+    EXPECT_EQ(c.same, ModelSameHostName(c.first, c.second));
+    EXPECT_EQ(c.same, ModelFoldHostName(c.first) == ModelFoldHostName(c.second));
+  }
 }
 
 }  // namespace
-}  // namespace quarnel
+}  // namespace quarnel::test

@@ -36,28 +36,12 @@ const Pattern& HostTokenPattern() {
   return pattern;
 }
 
-std::optional<std::u16string> EntryFileHostName(std::u16string_view line) {
-  // An entry line never falls through to the first word, even when it cannot be taken apart.
-  if (const auto matched = EntryPattern().Match(line)) {
-    auto entry = ParseEntry(*matched);
-    if (!entry) return std::nullopt;
-    return std::move(entry->host);
-  }
-  const auto token = HostTokenPattern().Match(line);
-  if (!token) return std::nullopt;
-  // A word of control characters alone trims to nothing; an empty name would match every
-  // non-entry row, so it is no name at all.
-  const std::u16string_view name = TrimControls(*token);
-  if (name.empty()) return std::nullopt;
-  return std::u16string(name);
-}
-
-std::optional<std::string_view> EntryFileHostNameBytes(std::string_view line, bool unpaired,
-                                                       std::u16string& scratch) {
+std::optional<std::string_view> EntryFileHostName(std::string_view line, bool unpaired,
+                                                  std::u16string& scratch) {
   if (unpaired) return std::nullopt;
   if (HasPlainBytes(line)) {
     // In a line of plain bytes every match of the entry pattern is an entry.
-    if (const auto entry = RecognizeEntryBytes(line, false, scratch)) return entry->host;
+    if (const auto entry = RecognizeEntry(line, false, scratch)) return entry->host;
     return PlainHostToken(line);
   }
   scratch.clear();
@@ -84,7 +68,7 @@ void AddEntriesFromFile(const std::u16string& path) {
   std::vector<uint32_t> last_pair;
   std::u16string scratch;
   ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
-    const auto entry = RecognizeEntryBytes(line, unpaired, scratch);
+    const auto entry = RecognizeEntry(line, unpaired, scratch);
     if (!entry) return;
     const uint32_t name = names.Insert(entry->host);
     if (name == last_pair.size()) last_pair.push_back(0);
@@ -116,7 +100,7 @@ void RemoveEntriesFromFile(const std::u16string& path) {
   HostNameIndex listed;
   std::u16string scratch;
   ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
-    if (const auto name = EntryFileHostNameBytes(line, unpaired, scratch)) listed.Insert(*name);
+    if (const auto name = EntryFileHostName(line, unpaired, scratch)) listed.Insert(*name);
   });
   TextBytes hosts = LoadHostsText();
   TextOutput output(hosts);

@@ -1,4 +1,5 @@
-// EntryRecognition.cpp: the entry patterns, ParseEntry and host-name comparison.
+// EntryRecognition.cpp: the entry patterns, the hand-written rules for plain lines, and host-name
+// comparison.
 #include "hosts/EntryRecognition.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 namespace quarnel {
 namespace {
 
-char16_t UpperAscii(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - 0x20 : unit; }
 char UpperAscii(char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : byte;
 }
@@ -84,8 +84,8 @@ bool HasPlainBytes(std::string_view line) {
   return true;
 }
 
-std::optional<EntrySpans> RecognizeEntryBytes(std::string_view line, bool unpaired,
-                                              std::u16string& scratch) {
+std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
+                                         std::u16string& scratch) {
   if (unpaired) return std::nullopt;
   if (!HasPlainBytes(line)) return RecognizeByEngine(line, scratch);
   // "^\s*": the address is the first word, all of it, since "\s+" must follow it.
@@ -132,34 +132,10 @@ std::optional<std::pair<std::u16string_view, std::u16string_view>> SplitEntry(
   return std::make_pair(pieces[0], pieces[1]);
 }
 
-std::optional<ParsedEntry> ParseEntry(std::u16string_view matched) {
-  const auto pieces = SplitEntry(matched);
-  if (!pieces) return std::nullopt;
-  return ParsedEntry{std::u16string(pieces->first), std::u16string(pieces->second)};
-}
-
-std::optional<ParsedEntry> RecognizeEntry(std::u16string_view line) {
-  const auto matched = EntryPattern().Match(line);
-  if (!matched) return std::nullopt;
-  return ParseEntry(*matched);
-}
-
-bool SameHostNameBytes(std::string_view first, std::string_view second) {
+bool SameHostName(std::string_view first, std::string_view second) {
   return first.size() == second.size() &&
          std::equal(first.begin(), first.end(), second.begin(),
                     [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
-}
-
-bool SameHostName(std::u16string_view first, std::u16string_view second) {
-  return first.size() == second.size() &&
-         std::equal(first.begin(), first.end(), second.begin(),
-                    [](char16_t a, char16_t b) { return UpperAscii(a) == UpperAscii(b); });
-}
-
-std::u16string FoldHostName(std::u16string_view host) {
-  std::u16string folded(host);
-  for (char16_t& unit : folded) unit = UpperAscii(unit);
-  return folded;
 }
 
 }  // namespace quarnel

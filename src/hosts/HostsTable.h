@@ -38,7 +38,7 @@ void ForEachHostsLine(const TextBytes& hosts, Visit visit) {
   std::u16string scratch;
   ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
     HostsLine line{text, {}, {}};
-    if (const auto entry = RecognizeEntryBytes(text, unpaired, scratch)) {
+    if (const auto entry = RecognizeEntry(text, unpaired, scratch)) {
       line.address = entry->address;
       line.host = entry->host;
     }
