@@ -7,7 +7,7 @@
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/HostsPath.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 #include "fake/FakePlatform.h"
 

@@ -1,7 +1,7 @@
 // AddressReplacement.cpp: ReplaceAddress.
 #include "hosts/AddressReplacement.h"
 
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 #include "text/Utf.h"
 

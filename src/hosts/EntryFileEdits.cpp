@@ -2,7 +2,7 @@
 #include "hosts/EntryFileEdits.h"
 
 #include "hosts/HostNameIndex.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 #include "text/Utf.h"
 

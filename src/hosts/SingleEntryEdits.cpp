@@ -3,7 +3,7 @@
 
 #include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 #include "text/Utf.h"
 

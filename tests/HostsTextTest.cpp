@@ -3,7 +3,7 @@
 
 #include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 
 namespace quarnel {

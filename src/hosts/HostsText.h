@@ -1,4 +1,4 @@
-// HostsTable.h: the HOSTS file in memory as one UTF-8 buffer, walked line by line.
+// HostsText.h: the HOSTS file in memory as one UTF-8 buffer, walked line by line.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// HostsTable.cpp: loading and saving the HOSTS file's bytes.
-#include "hosts/HostsTable.h"
+// HostsText.cpp: loading and saving the HOSTS file's bytes.
+#include "hosts/HostsText.h"
 
 #include "hosts/DefaultHosts.h"
 #include "hosts/Errors.h"
