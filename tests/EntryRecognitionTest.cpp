@@ -95,6 +95,46 @@ TEST(EntryRecognition, NonEntryLinesHaveNoAddressOrHost) {
   }
 }
 
+// The hand-written address rules of plain lines and AddressPattern are two spellings of one
+// grammar: every short word over the characters that matter, and the edges of every limit.
+TEST(EntryRecognition, PlainLinesTakeTheAddressesThatAddressPatternTakes) {
+  std::vector<std::string> words;
+  std::vector<std::string> last = {""};
+  for (int length = 1; length <= 5; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& word : last) {
+      for (const char* unit : {":", "a", "1", ".", "_"}) longer.push_back(word + unit);
+    }
+    words.insert(words.end(), longer.begin(), longer.end());
+    last = std::move(longer);
+  }
+  const auto run = [](size_t length) { return std::string(length, 'w'); };
+  for (size_t length : {3u, 4u, 5u, 8u, 9u}) {
+    words.push_back(run(length) + ":1");
+    words.push_back("1:" + run(length));
+    words.push_back("1:" + run(length) + ":1");
+    words.push_back(std::string(length, '9') + ".1.1.1");
+  }
+  for (size_t colons : {7u, 8u, 9u, 20u}) {
+    std::string word = "a";
+    for (size_t i = 0; i < colons; ++i) word += ":a";
+    words.push_back(word);
+    words.push_back(word + ":abcde");
+  }
+  for (const char* word : {"1.2.3", "1.2.3.4.5", "fe80::1%4", "::ffff:1.2.3.4", "1..2.3", "1.2.3.",
+                           "\xC3\xA4:1", "1:\xC3\xA4"}) {
+    words.push_back(word);
+  }
+  std::u16string scratch;
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    const std::u16string text = FromUtf8Lenient(word);
+    const auto matched = AddressPattern().Match(text);
+    const bool address = matched && matched->size() == text.size();
+    EXPECT_EQ(address, RecognizeEntry(word + " host", false, scratch).has_value());
+  }
+}
+
 TEST(SameHostName, FoldsAsciiLettersOnly) {
   struct Case {
     std::u16string first, second;

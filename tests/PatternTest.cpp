@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/AddressCheck.h"
-#include "hosts/EntryFileEdits.h"
 #include "hosts/EntryRecognition.h"
+#include "hosts/HostsPatterns.h"
 #include "hosts/Pattern.h"
 #include "text/Utf.h"
 

@@ -9,15 +9,13 @@
 namespace quarnel {
 namespace {
 
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
-
 // HostTokenPattern's word of a line of plain bytes, trimmed: blanks, then a run of anything but
 // blanks and "#".
 std::optional<std::string_view> PlainHostToken(std::string_view line) {
   size_t pos = 0;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   const size_t begin = pos;
-  while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
   if (pos == begin) return std::nullopt;
   return line.substr(begin, pos - begin);
 }
@@ -30,11 +28,6 @@ struct EntryPair {
 };
 
 }  // namespace
-
-const Pattern& HostTokenPattern() {
-  static const Pattern pattern(u"^\\s*[^#\\s]+");
-  return pattern;
-}
 
 std::optional<std::string_view> EntryFileHostName(std::string_view line, bool unpaired,
                                                   std::u16string& scratch) {

@@ -6,13 +6,8 @@
 #include <string_view>
 
 #include "hosts/EntryRecognition.h"
-#include "hosts/Pattern.h"
 
 namespace quarnel {
-
-// The leading white space and the first word of a line: what /rm takes from a line that is no
-// entry.
-const Pattern& HostTokenPattern();
 
 // The host name of the well-formed UTF-8 entry-file line `line` for /rm, as a view into it: an
 // entry's first host name, else the first word (HostTokenPattern) trimmed of control characters.

@@ -1,5 +1,5 @@
-// EntryRecognition.cpp: the entry patterns, the hand-written rules for plain lines, and host-name
-// comparison.
+// EntryRecognition.cpp: entry recognition, by hand-written rules for plain lines and by the
+// patterns for the others, and host-name comparison.
 #include "hosts/EntryRecognition.h"
 
 #include <algorithm>
@@ -19,7 +19,6 @@ constexpr size_t kPlainLineLimit = 4096;
 // Addresses of more groups go to the engine, whose JIT stack grows with every group.
 constexpr size_t kPlainColonLimit = 8;
 
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 bool IsWord(char byte) {
   return IsDigit(byte) || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
@@ -90,9 +89,9 @@ std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
   if (!HasPlainBytes(line)) return RecognizeByEngine(line, scratch);
   // "^\s*": the address is the first word, all of it, since "\s+" must follow it.
   size_t pos = 0;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   const size_t address_begin = pos;
-  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
   const std::string_view address = line.substr(address_begin, pos - address_begin);
   const Verdict verdict = IsDottedQuad(address) ? Verdict::kYes : ColonAddress(address);
   if (verdict == Verdict::kNo) return std::nullopt;
@@ -100,23 +99,11 @@ std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
   // "\s+[^#\s]+": blanks, then the host name up to a blank or "#". Trimming and splitting the
   // match give back the same two words, as "." matches every character of a plain line.
   const size_t address_end = pos;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   if (pos == address_end || pos == line.size() || line[pos] == '#') return std::nullopt;
   const size_t host_begin = pos;
-  while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
   return EntrySpans{address, line.substr(host_begin, pos - host_begin)};
-}
-
-const Pattern& EntryPattern() {
-  static const Pattern pattern(
-      u"(^\\s*(\\w{0,4}:\\w{0,4})+\\s+[^#\\s]+)|"
-      u"(^\\s*\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\s+[^#\\s]+)");
-  return pattern;
-}
-
-const Pattern& FieldSplitPattern() {
-  static const Pattern pattern(u"(?<=.)\\s+(?<=.)");
-  return pattern;
 }
 
 std::u16string_view TrimControls(std::u16string_view text) {

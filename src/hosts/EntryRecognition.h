@@ -6,16 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "hosts/Pattern.h"
+#include "hosts/HostsPatterns.h"
 
 namespace quarnel {
-
-// An entry line: leading white space, an IPv6-like or dotted IPv4 address, white space and the
-// first host name (anything but "#" and white space).
-const Pattern& EntryPattern();
-
-// White space between two characters that "." matches: the separator of SplitEntry.
-const Pattern& FieldSplitPattern();
 
 // `text` without the characters U+0000 to U+0020 at either end.
 std::u16string_view TrimControls(std::u16string_view text);
@@ -38,6 +31,10 @@ struct EntrySpans {
 // character and TrimControls trims white space alone), and short enough that the engine's limits
 // cannot be reached.
 bool HasPlainBytes(std::string_view line);
+
+// Whether `byte` is white space in a line of plain bytes: blank or tab, all that "\s" matches
+// there.
+inline bool IsPlainBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
 // The address and first host name of the well-formed UTF-8 `line` when EntryPattern matches it
 // and SplitEntry takes the match apart, as views into the line. `unpaired` says that the line
