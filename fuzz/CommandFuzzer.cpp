@@ -7,9 +7,9 @@
 
 #include "FuzzInput.h"
 #include "cli/Run.h"
+#include "fake/FakePlatform.h"
 #include "hosts/Errors.h"
 #include "model/TextLines.h"
-#include "fake/FakePlatform.h"
 
 namespace quarnel {
 namespace {

@@ -65,8 +65,8 @@ TEST(EntryFileLines, YieldPairsForAddAndNamesForRemove) {
     EXPECT_EQ(c.name, name ? std::optional(FromUtf8Lenient(*name)) : std::nullopt);
     // The model agrees.
     const auto model_pair = ModelRecognizeEntry(c.line);
-    EXPECT_EQ(c.pair, model_pair ? std::optional(P(model_pair->address, model_pair->host))
-                                 : std::nullopt);
+    EXPECT_EQ(c.pair,
+              model_pair ? std::optional(P(model_pair->address, model_pair->host)) : std::nullopt);
     EXPECT_EQ(c.name, ModelEntryFileHostName(c.line));
   }
 }
@@ -249,8 +249,9 @@ std::string RandomLines(std::mt19937& random, int count) {
   return text;
 }
 
-// The rules as first stated (model/RowByRowModel.h), one walk over every row for every entry-file line
-// and one search of the whole list for every row: the indexed operations must give the same bytes.
+// The rules as first stated (model/RowByRowModel.h), one walk over every row for every entry-file
+// line and one search of the whole list for every row: the indexed operations must give the same
+// bytes.
 TEST(EntryFileEdits, IndexedResultsEqualTheRowByRowRules) {
   std::mt19937 random(20240531);
   for (int round = 0; round < 300; ++round) {

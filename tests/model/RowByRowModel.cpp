@@ -115,6 +115,8 @@ std::string ModelRemoveFromFile(const std::string& hosts, const std::string& ent
   return ModelBytesOf(rows);
 }
 
-std::string ModelTextCopy(const std::string& text) { return EncodeTextLines(DecodeTextLines(text)); }
+std::string ModelTextCopy(const std::string& text) {
+  return EncodeTextLines(DecodeTextLines(text));
+}
 
 }  // namespace quarnel::test
