@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "fake/FakePlatform.h"
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/HostsPath.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
-#include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {

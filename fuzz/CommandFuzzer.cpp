@@ -1,48 +1,69 @@
 // Whole commands on the in-memory Windows, with fuzzed HOSTS bytes and attributes, entry file
-// and arguments. Whatever the input: the exit code is 0, 1 or 2; a run that does not succeed
-// leaves the HOSTS file byte for byte as it was; the attributes of the HOSTS file are as before
-// after every command but /res and /attr; and no argument brings a line into the file: the new
-// file has at most the lines that the command may add.
+// and arguments, against the row-by-row model. Whatever the input: the exit code is 0, 1 or 2; a
+// run that does not succeed leaves the HOSTS file byte for byte as it was; the attributes of the
+// HOSTS file are as before after every command but /res and /attr; a command succeeds only where
+// the model can read every file that it reads; and a run that succeeds leaves the files that the
+// model gives (the HOSTS file, or the backup that /b writes), every other file as it was.
 #include <cstdlib>
+#include <map>
+#include <optional>
 
 #include "FuzzInput.h"
+#include "cli/CommandLine.h"
 #include "cli/Run.h"
+#include "fake/FakePlatform.h"
+#include "hosts/DefaultHosts.h"
 #include "hosts/Errors.h"
-#include "hosts/TextLines.h"
-#include "platform/FakePlatform.h"
+#include "model/RowByRowModel.h"
 
-namespace quarnel {
+namespace quarnel::test {
 namespace {
 
 const std::u16string kHosts = u"C:\\Windows\\System32\\drivers\\etc\\hosts";
 
 struct Command {
   std::u16string word;
-  size_t most_lines_added;  // by the command itself, beyond what an entry file brings
-  bool entry_file_adds;
   bool keeps_attributes;
 };
 
 const Command kCommands[] = {
-    {u"/a", 1, false, true},    {u"/r", 0, false, true},     {u"/am", 0, true, true},
-    {u"/rm", 0, false, true},   {u"/rip", 0, false, true},   {u"/b", 0, false, true},
-    {u"/res", 0, false, false}, {u"/attr", 0, false, false}, {u"/fdns", 0, false, true},
-    {u"/A", 1, false, true},
+    {u"/a", true},    {u"/r", true},    {u"/am", true},     {u"/rm", true},   {u"/rip", true},
+    {u"/b", true},    {u"/res", false}, {u"/attr", false},  {u"/fdns", true}, {u"/A", true},
 };
 
-size_t LineCount(std::string_view bytes) {
-  try {
-    return DecodeTextLines(bytes).size();
-  } catch (const EEncodingError&) {
-    return 0;
+using Files = std::map<std::u16string, std::string>;
+
+// The files, by full path, that the command of `arguments` writes when it succeeds, with their
+// bytes by the model; `fake` holds the files as they are before the run. Raises EEncodingError
+// where the model cannot read a file that the command reads.
+Files ModelWrites(FakePlatform& fake, const Arguments& arguments) {
+  const auto bytes_at = [&fake](const std::u16string& path) {
+    const FakePlatform::File* file = fake.FindFile(path);
+    return file == nullptr ? std::string() : file->bytes;
+  };
+  const std::string hosts = bytes_at(kHosts);
+  const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
+  const std::u16string& second = ArgumentAt(arguments, 2);
+  const std::u16string& third = ArgumentAt(arguments, 3);
+  if (word == u"/a") return {{kHosts, ModelAdd(hosts, second, third)}};
+  if (word == u"/r") return {{kHosts, ModelRemove(hosts, second)}};
+  if (word == u"/am") return {{kHosts, ModelAddFromFile(hosts, bytes_at(second))}};
+  if (word == u"/rm") return {{kHosts, ModelRemoveFromFile(hosts, bytes_at(second))}};
+  if (word == u"/rip") return {{kHosts, ModelReplaceAddress(hosts, second, third)}};
+  if (word == u"/b") return {{fake.GetFullPath(second), ModelTextCopy(hosts)}};
+  if (word == u"/res") {
+    if (ArgumentCount(arguments) == 1) return {{kHosts, std::string(DefaultHostsText())}};
+    return {{kHosts, ModelTextCopy(bytes_at(second))}};
   }
+  return {};
 }
 
 }  // namespace
-}  // namespace quarnel
+}  // namespace quarnel::test
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarnel;
+  using namespace quarnel::test;
   fuzz::InputReader input(data, size);
   const Command& command = kCommands[input.Byte() % std::size(kCommands)];
   const uint32_t attributes =
@@ -60,6 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.AddFile(u"C:\\work\\restore.txt", entries);
   fake.command_line = u"quarnel.exe " + command.word + u" " + tail;
 
+  std::optional<Files> expected;
+  try {
+    expected = ModelWrites(fake, SplitCommandLine(fake.command_line));
+  } catch (const EEncodingError&) {
+  }
+  const std::map<std::u16string, FakePlatform::File> before = fake.files;
+
   const int exit_code = Run();
   if (exit_code != kExitSuccess && exit_code != kExitError &&
       exit_code != kExitInvalidCommandLine) {
@@ -69,10 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (after == nullptr) std::abort();
   if (exit_code != kExitSuccess && after->bytes != hosts) std::abort();
   if (command.keeps_attributes && after->attributes != attributes) std::abort();
-  if (exit_code == kExitSuccess && after->bytes != hosts && command.word != u"/res") {
-    const size_t most = LineCount(hosts) + command.most_lines_added +
-                        (command.entry_file_adds ? LineCount(entries) : 0);
-    if (LineCount(after->bytes) > most) std::abort();
+  if (exit_code != kExitSuccess) return 0;
+
+  if (!expected) std::abort();
+  Files files;
+  for (const auto& [path, file] : before) files[path] = file.bytes;
+  for (const auto& [path, bytes] : *expected) files[path] = bytes;
+  if (fake.files.size() != files.size()) std::abort();
+  for (const auto& [path, file] : fake.files) {
+    const auto found = files.find(path);
+    if (found == files.end() || found->second != file.bytes) std::abort();
   }
   return 0;
 }

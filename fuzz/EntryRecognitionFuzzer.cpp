@@ -1,21 +1,56 @@
-// Entry recognition: any line is recognized or not without a fault; an entry has an address and
-// a first host name that both stand in the line, and the host holds no "#".
+// Entry recognition, against the model: for any line, as the text reading hands it out,
+// RecognizeEntry and EntryFileHostName give what the model gives, as views into the line, and
+// SameHostName agrees with the model's folding.
 #include <cstdlib>
 
 #include "FuzzInput.h"
+#include "hosts/EntryFileEdits.h"
 #include "hosts/EntryRecognition.h"
+#include "model/EntryRecognitionModel.h"
+#include "text/Utf.h"
+
+namespace {
+
+// Whether `part` is a view into `whole`.
+bool Within(std::string_view whole, std::string_view part) {
+  return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarnel;
+  using namespace quarnel::test;
   const std::u16string line =
       fuzz::CodeUnits(std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto entry = RecognizeEntry(line);
-  if (!entry) return 0;
-  if (entry->address.empty() || entry->host.empty()) std::abort();
-  if (line.find(entry->address) == std::u16string::npos) std::abort();
-  if (line.find(entry->host) == std::u16string::npos) std::abort();
-  if (entry->host.find(u'#') != std::u16string::npos) std::abort();
-  if (FoldHostName(entry->host).size() != entry->host.size()) std::abort();
-  if (!SameHostName(entry->host, FoldHostName(entry->host))) std::abort();
+  // A line of a UTF-16 file: an unpaired surrogate is U+FFFD and marks the line.
+  const std::string bytes = ToUtf8(line);
+  const bool unpaired = !IsWellFormedUtf16(line);
+  std::u16string scratch;
+
+  const auto entry = RecognizeEntry(bytes, unpaired, scratch);
+  const auto model = ModelRecognizeEntry(line);
+  if (entry.has_value() != model.has_value()) std::abort();
+  if (entry) {
+    if (!Within(bytes, entry->address) || !Within(bytes, entry->host)) std::abort();
+    if (entry->address != ToUtf8(model->address) || entry->host != ToUtf8(model->host)) {
+      std::abort();
+    }
+    if (!SameHostName(entry->host, ToUtf8(ModelFoldHostName(model->host)))) std::abort();
+  }
+
+  const auto name = EntryFileHostName(bytes, unpaired, scratch);
+  const auto model_name = ModelEntryFileHostName(line);
+  if (name.has_value() != model_name.has_value()) std::abort();
+  if (name && (!Within(bytes, *name) || *name != ToUtf8(*model_name))) std::abort();
+
+  // The two halves of the line as host names; names never hold an unpaired surrogate, as a line
+  // with one is no entry.
+  const std::u16string_view first = std::u16string_view(line).substr(0, line.size() / 2);
+  const std::u16string_view second = std::u16string_view(line).substr(line.size() / 2);
+  if (IsWellFormedUtf16(first) && IsWellFormedUtf16(second) &&
+      SameHostName(ToUtf8(first), ToUtf8(second)) != ModelSameHostName(first, second)) {
+    std::abort();
+  }
   return 0;
 }

@@ -10,7 +10,7 @@ cd "$root_dir"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(CommandLineFuzzer TextLinesFuzzer EntryRecognitionFuzzer CommandFuzzer)
+((${#targets[@]})) || targets=(CommandLineFuzzer TextBytesFuzzer EntryRecognitionFuzzer CommandFuzzer)
 
 scripts/install-deps.sh
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.

@@ -5,11 +5,11 @@
 #include <random>
 
 #include "FakeWindows.h"
-#include "RowByRowModel.h"
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/SingleEntryEdits.h"
 #include "maintenance/BackupRestore.h"
+#include "model/RowByRowModel.h"
 #include "text/Utf.h"
 
 namespace quarnel::test {
@@ -143,7 +143,7 @@ TEST(ByteEngine, GivesTheRowByRowResultsOnFilesOfEveryShape) {
               After(hosts, entry_file, [&] { AddEntriesFromFile(kFakeEntryFilePath); }));
     ASSERT_EQ(ModelRemoveFromFile(hosts, entry_file),
               After(hosts, entry_file, [&] { RemoveEntriesFromFile(kFakeEntryFilePath); }));
-    ASSERT_EQ(EncodeTextLines(DecodeTextLines(entry_file)),
+    ASSERT_EQ(ModelTextCopy(entry_file),
               After(hosts, entry_file, [&] { RestoreHosts(kFakeEntryFilePath); }));
   }
 }

@@ -6,7 +6,8 @@
 #include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/EntryFileEdits.h"
-#include "RowByRowModel.h"
+#include "model/EntryRecognitionModel.h"
+#include "model/RowByRowModel.h"
 
 namespace quarnel::test {
 namespace {
@@ -20,11 +21,6 @@ const std::string kMissingHosts =
 const std::string kIllFormed =
     "EEncodingError: No mapping for the Unicode character exists in the target multi-byte code "
     "page";
-
-std::string DefaultHostsBytes() {
-  const Lines& lines = DefaultHostsText();
-  return EncodeTextLines(std::vector<std::u16string_view>(lines.begin(), lines.end()));
-}
 
 TEST(EntryFileLines, YieldPairsForAddAndNamesForRemove) {
   struct Case {
@@ -52,18 +48,26 @@ TEST(EntryFileLines, YieldPairsForAddAndNamesForRemove) {
       {"commented-out entry", u"# 0.0.0.0 ads", std::nullopt, std::nullopt},
       {"indented comment", u"  #ads", std::nullopt, std::nullopt},
       {"word of control characters alone", u"\u001A", std::nullopt, std::nullopt},
-      // Entry lines that ParseEntry cannot take apart never fall back to their first word.
+      // Entry lines that SplitEntry cannot take apart never fall back to their first word.
       {"entry whose name trims away", u"1.2.3.4 \u001A", std::nullopt, std::nullopt},
       {"entry separated by VT", u"1.2.3.4\vhost", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const auto pair = RecognizeEntry(c.line);
+    const std::string line = ToUtf8(c.line);
+    std::u16string scratch;
+    const auto pair = RecognizeEntry(line, false, scratch);
     ASSERT_EQ(c.pair.has_value(), pair.has_value());
     if (pair) {
-      EXPECT_EQ(*c.pair, P(pair->address, pair->host));
+      EXPECT_EQ(*c.pair, P(FromUtf8Lenient(pair->address), FromUtf8Lenient(pair->host)));
     }
-    EXPECT_EQ(c.name, EntryFileHostName(c.line));
+    const auto name = EntryFileHostName(line, false, scratch);
+    EXPECT_EQ(c.name, name ? std::optional(FromUtf8Lenient(*name)) : std::nullopt);
+    // The model agrees.
+    const auto model_pair = ModelRecognizeEntry(c.line);
+    EXPECT_EQ(c.pair,
+              model_pair ? std::optional(P(model_pair->address, model_pair->host)) : std::nullopt);
+    EXPECT_EQ(c.name, ModelEntryFileHostName(c.line));
   }
 }
 
@@ -116,7 +120,7 @@ TEST(AddEntriesFromFile, CreatesTheDefaultHostsFileWhenThereIsNone) {
   FakeWindows fake;
   fake.SetEntryFile("0.0.0.0 ads\n");
   AddEntriesFromFile(kFakeEntryFilePath);
-  EXPECT_EQ(DefaultHostsBytes() + "0.0.0.0 ads\r\n", fake.Hosts());
+  EXPECT_EQ(std::string(DefaultHostsText()) + "0.0.0.0 ads\r\n", fake.Hosts());
 }
 
 TEST(AddEntriesFromFile, WithoutHostsFileAnUnreadableEntryFileLeavesTheDefaultText) {
@@ -138,7 +142,7 @@ TEST(AddEntriesFromFile, WithoutHostsFileAnUnreadableEntryFileLeavesTheDefaultTe
     FakeWindows fake;
     c.entry_file(fake);
     EXPECT_EQ(c.report, ReportOf([] { AddEntriesFromFile(kFakeEntryFilePath); }));
-    EXPECT_EQ(DefaultHostsBytes(), fake.Hosts());
+    EXPECT_EQ(DefaultHostsText(), fake.Hosts());
   }
 }
 
@@ -263,8 +267,9 @@ std::string RandomLines(std::mt19937& random, int count) {
   return text;
 }
 
-// The rules as first stated (RowByRowModel.h), one walk over every row for every entry-file line
-// and one search of the whole list for every row: the indexed operations must give the same bytes.
+// The rules as first stated (model/RowByRowModel.h), one walk over every row for every entry-file
+// line and one search of the whole list for every row: the indexed operations must give the same
+// bytes.
 TEST(EntryFileEdits, IndexedResultsEqualTheRowByRowRules) {
   std::mt19937 random(20240531);
   for (int round = 0; round < 300; ++round) {

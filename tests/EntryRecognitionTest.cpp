@@ -1,10 +1,11 @@
-// Which lines are entries, and their address and first host name.
+// Which lines are entries, and their address and first host name, held against the model.
 #include <gtest/gtest.h>
 
 #include "hosts/EntryRecognition.h"
+#include "model/EntryRecognitionModel.h"
 #include "text/Utf.h"
 
-namespace quarnel {
+namespace quarnel::test {
 namespace {
 
 struct Recognized {
@@ -12,16 +13,16 @@ struct Recognized {
   bool operator==(const Recognized&) const = default;
 };
 
-// The address and host of `line` by the byte engine (hand-written rules or the patterns), after
-// checking that the UTF-16 recognition agrees.
+// The address and host of `line` by RecognizeEntry (hand-written rules or the patterns), after
+// checking that the model agrees.
 Recognized RecognizedBytes(const std::u16string& line) {
   const std::string bytes = ToUtf8(line);
   std::u16string scratch;
-  const auto spans = RecognizeEntryBytes(bytes, false, scratch);
+  const auto spans = RecognizeEntry(bytes, false, scratch);
   const Recognized by_bytes =
       spans ? Recognized{FromUtf8Lenient(spans->address), FromUtf8Lenient(spans->host)}
             : Recognized{};
-  const auto entry = RecognizeEntry(line);
+  const auto entry = ModelRecognizeEntry(line);
   EXPECT_EQ((entry ? Recognized{entry->address, entry->host} : Recognized{}), by_bytes);
   return by_bytes;
 }
@@ -94,17 +95,66 @@ TEST(EntryRecognition, NonEntryLinesHaveNoAddressOrHost) {
   }
 }
 
+// The hand-written address rules of plain lines and AddressPattern are two spellings of one
+// grammar: every short word over the characters that matter, and the edges of every limit.
+TEST(EntryRecognition, PlainLinesTakeTheAddressesThatAddressPatternTakes) {
+  std::vector<std::string> words;
+  std::vector<std::string> last = {""};
+  for (int length = 1; length <= 5; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& word : last) {
+      for (const char* unit : {":", "a", "1", ".", "_"}) longer.push_back(word + unit);
+    }
+    words.insert(words.end(), longer.begin(), longer.end());
+    last = std::move(longer);
+  }
+  const auto run = [](size_t length) { return std::string(length, 'w'); };
+  for (size_t length : {3u, 4u, 5u, 8u, 9u}) {
+    words.push_back(run(length) + ":1");
+    words.push_back("1:" + run(length));
+    words.push_back("1:" + run(length) + ":1");
+    words.push_back(std::string(length, '9') + ".1.1.1");
+  }
+  for (size_t colons : {7u, 8u, 9u, 20u}) {
+    std::string word = "a";
+    for (size_t i = 0; i < colons; ++i) word += ":a";
+    words.push_back(word);
+    words.push_back(word + ":abcde");
+  }
+  for (const char* word : {"1.2.3", "1.2.3.4.5", "fe80::1%4", "::ffff:1.2.3.4", "1..2.3", "1.2.3.",
+                           "\xC3\xA4:1", "1:\xC3\xA4"}) {
+    words.push_back(word);
+  }
+  std::u16string scratch;
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    const std::u16string text = FromUtf8Lenient(word);
+    const auto matched = AddressPattern().Match(text);
+    const bool address = matched && matched->size() == text.size();
+    EXPECT_EQ(address, RecognizeEntry(word + " host", false, scratch).has_value());
+  }
+}
+
 TEST(SameHostName, FoldsAsciiLettersOnly) {
-  EXPECT_TRUE(SameHostName(u"ALPHA.example", u"alpha.EXAMPLE"));
-  EXPECT_TRUE(SameHostName(u"", u""));
-  EXPECT_FALSE(SameHostName(u"\u00C4rger", u"\u00E4rger"));
-  EXPECT_FALSE(SameHostName(u"alpha", u"alpha."));
-  EXPECT_FALSE(SameHostName(u"@", u"`"));  // neighbours of the letters stay apart
-  EXPECT_EQ(FoldHostName(u"Alpha"), FoldHostName(u"aLPHA"));
-  EXPECT_TRUE(SameHostNameBytes("ALPHA.example", "alpha.EXAMPLE"));
-  EXPECT_FALSE(SameHostNameBytes("\xC3\x84rger", "\xC3\xA4rger"));
-  EXPECT_FALSE(SameHostNameBytes("@", "`"));
+  struct Case {
+    std::u16string first, second;
+    bool same;
+  };
+  const Case cases[] = {
+      {u"ALPHA.example", u"alpha.EXAMPLE", true},
+      {u"", u"", true},
+      {u"\u00C4rger", u"\u00E4rger", false},
+      {u"alpha", u"alpha.", false},
+      {u"@", u"`", false},  // neighbours of the letters stay apart
+      {u"[", u"{", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.first + u" | " + c.second));
+    EXPECT_EQ(c.same, SameHostName(ToUtf8(c.first), ToUtf8(c.second)));
+    EXPECT_EQ(c.same, ModelSameHostName(c.first, c.second));
+    EXPECT_EQ(c.same, ModelFoldHostName(c.first) == ModelFoldHostName(c.second));
+  }
 }
 
 }  // namespace
-}  // namespace quarnel
+}  // namespace quarnel::test

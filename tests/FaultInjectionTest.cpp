@@ -8,7 +8,7 @@
 
 #include "FakeWindows.h"
 #include "cli/Run.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 
 namespace quarnel {
 namespace {

@@ -1,4 +1,4 @@
-// HostNameIndex: one number per name under SameHostNameBytes, through growth.
+// HostNameIndex: one number per name under SameHostName, through growth.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -4,8 +4,8 @@
 #include "FakeWindows.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
+#include "fake/FakePlatform.h"
 #include "maintenance/HostsAttributeModes.h"
-#include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {

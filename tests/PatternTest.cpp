@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "cli/AddressCheck.h"
-#include "hosts/EntryFileEdits.h"
 #include "hosts/EntryRecognition.h"
+#include "hosts/HostsPatterns.h"
 #include "hosts/Pattern.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -70,10 +71,12 @@ TEST(Pattern, LongLinesOfEveryPatternGiveTheInterpretersResult) {
     // Compared as one truth value: the subjects are too long to print.
     EXPECT_TRUE(c.match == (found ? Match(std::u16string(*found)) : std::nullopt));
   }
-  const auto entry = RecognizeEntry(groups + u" victim");
+  const std::string line = ToUtf8(groups + u" victim");
+  std::u16string scratch;
+  const auto entry = RecognizeEntry(line, false, scratch);
   ASSERT_TRUE(entry);
-  EXPECT_EQ(groups, entry->address);
-  EXPECT_EQ(u"victim", entry->host);
+  EXPECT_EQ(ToUtf8(groups), entry->address);
+  EXPECT_EQ("victim", entry->host);
   EXPECT_TRUE(IsAddress(groups));
   EXPECT_FALSE(IsAddress(groups + u"\n"));  // a line break never passes, however long
   EXPECT_FALSE(IsAddress(groups + u"%4"));

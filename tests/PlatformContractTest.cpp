@@ -16,7 +16,7 @@
 #include <random>
 #include <set>
 
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 #include "text/Utf.h"
 
 namespace quarnel {

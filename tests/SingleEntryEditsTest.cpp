@@ -50,9 +50,7 @@ TEST(AddEntry, PlacesTheEntryByTheFirstHostName) {
 TEST(AddEntry, MissingHostsFileStartsFromTheDefaultText) {
   FakeWindows windows;
   AddEntry(u"0.0.0.0", u"ads");
-  Lines expected = DefaultHostsText();
-  expected.push_back(u"0.0.0.0 ads");
-  EXPECT_EQ(EncodeTextLines(expected), windows.Hosts());
+  EXPECT_EQ(std::string(DefaultHostsText()) + "0.0.0.0 ads\r\n", windows.Hosts());
 }
 
 TEST(HostsFileExists, OnlyNotFoundMeansNoHostsFile) {

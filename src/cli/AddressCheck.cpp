@@ -1,15 +1,9 @@
-// AddressCheck.cpp: AddressPattern, and the argument checks of the command rows.
+// AddressCheck.cpp: the argument checks of the command rows.
 #include "cli/AddressCheck.h"
 
-#include "hosts/Pattern.h"
+#include "hosts/HostsPatterns.h"
 
 namespace quarnel {
-
-const Pattern& AddressPattern() {
-  static const Pattern pattern(
-      u"(^(\\w{0,4}:\\w{0,4})+$)|(^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$)");
-  return pattern;
-}
 
 bool IsAddress(const std::u16string& argument) {
   const auto matched = AddressPattern().Match(argument);

@@ -6,15 +6,9 @@
 
 namespace quarnel {
 
-class Pattern;
-
-// Colon-separated groups of up to four word characters, or four dotted groups of one to three
-// digits, anchored at both ends.
-const Pattern& AddressPattern();
-
-// Whether `argument` is, as a whole, colon-separated groups of up to four word characters or
-// four dotted groups of one to three digits. No range is checked. An argument that the pattern
-// accepts only with a line break after it fails.
+// Whether `argument` is, as a whole, an address by AddressPattern: colon-separated groups of up
+// to four word characters or four dotted groups of one to three digits. No range is checked. An
+// argument that the pattern accepts only with a line break after it fails.
 bool IsAddress(const std::u16string& argument);
 
 // Whether `argument` can stand as a host name in one HOSTS line: it holds no CR and no LF, the

@@ -9,19 +9,20 @@ constexpr char16_t kQuote = u'"';
 // The code unit at `pos`, or 0 at the end: the command line ends like a C string.
 char16_t At(std::u16string_view text, size_t pos) { return pos < text.size() ? text[pos] : 0; }
 
-bool IsBlank(char16_t unit) { return unit >= 1 && unit <= 32; }
+// Every control character and the space separate arguments; 0 ends the command line.
+bool SeparatesArguments(char16_t unit) { return unit >= 1 && unit <= 32; }
 
 }  // namespace
 
 NextArgumentResult NextArgument(std::u16string_view command_line, size_t position) {
   size_t pos = position;
   for (;;) {
-    while (IsBlank(At(command_line, pos))) ++pos;
+    while (SeparatesArguments(At(command_line, pos))) ++pos;
     if (At(command_line, pos) != kQuote || At(command_line, pos + 1) != kQuote) break;
     pos += 2;
   }
   NextArgumentResult result;
-  while (At(command_line, pos) > 32) {
+  while (At(command_line, pos) != 0 && !SeparatesArguments(At(command_line, pos))) {
     if (command_line[pos] != kQuote) {
       result.argument.push_back(command_line[pos++]);
       continue;

@@ -2,7 +2,7 @@
 #include "hosts/AddressReplacement.h"
 
 #include "hosts/HostsPath.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 #include "text/Utf.h"
 

@@ -1,50 +1,41 @@
 // DefaultHosts.cpp: the default HOSTS text.
 #include "hosts/DefaultHosts.h"
 
+#include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
 
 namespace quarnel {
 namespace {
 
-// A commented-out sample entry in three columns: the host from column 25, the comment from 49.
-std::u16string SampleEntry(std::u16string_view address_column, std::u16string_view host,
-                           std::u16string_view comment) {
-  std::u16string line(address_column);
-  line.append(host);
-  line.resize(48, u' ');
-  line.append(comment);
-  return line;
-}
+// The two commented-out sample entries stand in three columns: the host from column 25, the
+// comment from column 49.
+constexpr std::string_view kDefaultHostsText =
+    "# Copyright (c) 1993-2009 Microsoft Corp.\r\n"
+    "#\r\n"
+    "# This is a sample HOSTS file used by Microsoft TCP/IP for Windows.\r\n"
+    "#\r\n"
+    "# This file contains the mappings of IP addresses to host names. Each\r\n"
+    "# entry should be kept on an individual line. The IP address should\r\n"
+    "# be placed in the first column followed by the corresponding host name.\r\n"
+    "# The IP address and the host name should be separated by at least one\r\n"
+    "# space.\r\n"
+    "#\r\n"
+    "# Additionally, comments (such as these) may be inserted on individual\r\n"
+    "# lines or following the machine name denoted by a '#' symbol.\r\n"
+    "#\r\n"
+    "# For example:\r\n"
+    "#\r\n"
+    "#      102.54.94.97     server.example.com      # source server\r\n"
+    "#       38.25.63.10     client.example.com      # x client host\r\n"
+    "\r\n"
+    "# localhost name resolution is handled within DNS itself.\r\n"
+    "#\t127.0.0.1       localhost\r\n"
+    "#\t::1             localhost\r\n";
 
 }  // namespace
 
-const Lines& DefaultHostsText() {
-  static const Lines lines = {
-      u"# Copyright (c) 1993-2009 Microsoft Corp.",
-      u"#",
-      u"# This is a sample HOSTS file used by Microsoft TCP/IP for Windows.",
-      u"#",
-      u"# This file contains the mappings of IP addresses to host names. Each",
-      u"# entry should be kept on an individual line. The IP address should",
-      u"# be placed in the first column followed by the corresponding host name.",
-      u"# The IP address and the host name should be separated by at least one",
-      u"# space.",
-      u"#",
-      u"# Additionally, comments (such as these) may be inserted on individual",
-      u"# lines or following the machine name denoted by a '#' symbol.",
-      u"#",
-      u"# For example:",
-      u"#",
-      SampleEntry(u"#      102.54.94.97     ", u"server.example.com", u"# source server"),
-      SampleEntry(u"#       38.25.63.10     ", u"client.example.com", u"# x client host"),
-      u"",
-      u"# localhost name resolution is handled within DNS itself.",
-      u"#\t127.0.0.1       localhost",
-      u"#\t::1             localhost",
-  };
-  return lines;
-}
+std::string_view DefaultHostsText() { return kDefaultHostsText; }
 
-void WriteDefaultHosts() { WriteTextLines(HostsPath(), DefaultHostsText()); }
+void WriteDefaultHosts() { WriteFileBytes(HostsPath(), DefaultHostsText()); }
 
 }  // namespace quarnel

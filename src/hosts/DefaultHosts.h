@@ -1,14 +1,15 @@
-// DefaultHosts.h: the Windows default HOSTS text and the operation that writes it.
+// DefaultHosts.h: the Windows default HOSTS file and the operation that writes it.
 #pragma once
 
-#include "hosts/TextLines.h"
+#include <string_view>
 
 namespace quarnel {
 
-// The 21 lines of the default HOSTS file; none of them is an entry line.
-const Lines& DefaultHostsText();
+// The default HOSTS file as it is written: 21 lines of UTF-8, CR LF after every line. None of
+// them is an entry line.
+std::string_view DefaultHostsText();
 
-// Creates the file at HostsPath anew with DefaultHostsText. Raises what WriteTextLines raises.
+// Creates the file at HostsPath anew with DefaultHostsText. Raises what WriteFileBytes raises.
 void WriteDefaultHosts();
 
 }  // namespace quarnel

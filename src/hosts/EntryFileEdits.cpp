@@ -5,22 +5,20 @@
 #include "hosts/Errors.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsPath.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 #include "text/Utf.h"
 
 namespace quarnel {
 namespace {
 
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
-
 // HostTokenPattern's word of a line of plain bytes, trimmed: blanks, then a run of anything but
 // blanks and "#".
 std::optional<std::string_view> PlainHostToken(std::string_view line) {
   size_t pos = 0;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   const size_t begin = pos;
-  while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
   if (pos == begin) return std::nullopt;
   return line.substr(begin, pos - begin);
 }
@@ -34,33 +32,12 @@ struct EntryPair {
 
 }  // namespace
 
-const Pattern& HostTokenPattern() {
-  static const Pattern pattern(u"^\\s*[^#\\s]+");
-  return pattern;
-}
-
-std::optional<std::u16string> EntryFileHostName(std::u16string_view line) {
-  // An entry line never falls through to the first word, even when it cannot be taken apart.
-  if (const auto matched = EntryPattern().Match(line)) {
-    auto entry = ParseEntry(*matched);
-    if (!entry) return std::nullopt;
-    return std::move(entry->host);
-  }
-  const auto token = HostTokenPattern().Match(line);
-  if (!token) return std::nullopt;
-  // A word of control characters alone trims to nothing; an empty name would match every
-  // non-entry row, so it is no name at all.
-  const std::u16string_view name = TrimControls(*token);
-  if (name.empty()) return std::nullopt;
-  return std::u16string(name);
-}
-
-std::optional<std::string_view> EntryFileHostNameBytes(std::string_view line, bool unpaired,
-                                                       std::u16string& scratch) {
+std::optional<std::string_view> EntryFileHostName(std::string_view line, bool unpaired,
+                                                  std::u16string& scratch) {
   if (unpaired) return std::nullopt;
   if (HasPlainBytes(line)) {
     // In a line of plain bytes every match of the entry pattern is an entry.
-    if (const auto entry = RecognizeEntryBytes(line, false, scratch)) return entry->host;
+    if (const auto entry = RecognizeEntry(line, false, scratch)) return entry->host;
     return PlainHostToken(line);
   }
   scratch.clear();
@@ -97,7 +74,7 @@ void AddEntriesFromFile(const std::u16string& path) {
   std::vector<uint32_t> last_pair;
   std::u16string scratch;
   ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
-    const auto entry = RecognizeEntryBytes(line, unpaired, scratch);
+    const auto entry = RecognizeEntry(line, unpaired, scratch);
     if (!entry) return;
     const uint32_t name = names.Insert(entry->host);
     if (name == last_pair.size()) last_pair.push_back(0);
@@ -132,7 +109,7 @@ void RemoveEntriesFromFile(const std::u16string& path) {
   HostNameIndex listed;
   std::u16string scratch;
   ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
-    if (const auto name = EntryFileHostNameBytes(line, unpaired, scratch)) listed.Insert(*name);
+    if (const auto name = EntryFileHostName(line, unpaired, scratch)) listed.Insert(*name);
   });
   TextBytes hosts = LoadHostsText();
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.

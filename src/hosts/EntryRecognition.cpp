@@ -1,4 +1,5 @@
-// EntryRecognition.cpp: the entry patterns, ParseEntry and host-name comparison.
+// EntryRecognition.cpp: entry recognition, by hand-written rules for plain lines and by the
+// patterns for the others, and host-name comparison.
 #include "hosts/EntryRecognition.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 namespace quarnel {
 namespace {
 
-char16_t UpperAscii(char16_t unit) { return unit >= u'a' && unit <= u'z' ? unit - 0x20 : unit; }
 char UpperAscii(char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : byte;
 }
@@ -19,7 +19,6 @@ constexpr size_t kPlainLineLimit = 4096;
 // Addresses of more groups go to the engine, whose JIT stack grows with every group.
 constexpr size_t kPlainColonLimit = 8;
 
-bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 bool IsWord(char byte) {
   return IsDigit(byte) || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
@@ -84,15 +83,15 @@ bool HasPlainBytes(std::string_view line) {
   return true;
 }
 
-std::optional<EntrySpans> RecognizeEntryBytes(std::string_view line, bool unpaired,
-                                              std::u16string& scratch) {
+std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
+                                         std::u16string& scratch) {
   if (unpaired) return std::nullopt;
   if (!HasPlainBytes(line)) return RecognizeByEngine(line, scratch);
   // "^\s*": the address is the first word, all of it, since "\s+" must follow it.
   size_t pos = 0;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   const size_t address_begin = pos;
-  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
   const std::string_view address = line.substr(address_begin, pos - address_begin);
   const Verdict verdict = IsDottedQuad(address) ? Verdict::kYes : ColonAddress(address);
   if (verdict == Verdict::kNo) return std::nullopt;
@@ -100,23 +99,11 @@ std::optional<EntrySpans> RecognizeEntryBytes(std::string_view line, bool unpair
   // "\s+[^#\s]+": blanks, then the host name up to a blank or "#". Trimming and splitting the
   // match give back the same two words, as "." matches every character of a plain line.
   const size_t address_end = pos;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   if (pos == address_end || pos == line.size() || line[pos] == '#') return std::nullopt;
   const size_t host_begin = pos;
-  while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != '#') ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
   return EntrySpans{address, line.substr(host_begin, pos - host_begin)};
-}
-
-const Pattern& EntryPattern() {
-  static const Pattern pattern(
-      u"(^\\s*(\\w{0,4}:\\w{0,4})+\\s+[^#\\s]+)|"
-      u"(^\\s*\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\s+[^#\\s]+)");
-  return pattern;
-}
-
-const Pattern& FieldSplitPattern() {
-  static const Pattern pattern(u"(?<=.)\\s+(?<=.)");
-  return pattern;
 }
 
 std::u16string_view TrimControls(std::u16string_view text) {
@@ -132,34 +119,10 @@ std::optional<std::pair<std::u16string_view, std::u16string_view>> SplitEntry(
   return std::make_pair(pieces[0], pieces[1]);
 }
 
-std::optional<ParsedEntry> ParseEntry(std::u16string_view matched) {
-  const auto pieces = SplitEntry(matched);
-  if (!pieces) return std::nullopt;
-  return ParsedEntry{std::u16string(pieces->first), std::u16string(pieces->second)};
-}
-
-std::optional<ParsedEntry> RecognizeEntry(std::u16string_view line) {
-  const auto matched = EntryPattern().Match(line);
-  if (!matched) return std::nullopt;
-  return ParseEntry(*matched);
-}
-
-bool SameHostNameBytes(std::string_view first, std::string_view second) {
+bool SameHostName(std::string_view first, std::string_view second) {
   return first.size() == second.size() &&
          std::equal(first.begin(), first.end(), second.begin(),
                     [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
-}
-
-bool SameHostName(std::u16string_view first, std::u16string_view second) {
-  return first.size() == second.size() &&
-         std::equal(first.begin(), first.end(), second.begin(),
-                    [](char16_t a, char16_t b) { return UpperAscii(a) == UpperAscii(b); });
-}
-
-std::u16string FoldHostName(std::u16string_view host) {
-  std::u16string folded(host);
-  for (char16_t& unit : folded) unit = UpperAscii(unit);
-  return folded;
 }
 
 }  // namespace quarnel

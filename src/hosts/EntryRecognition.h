@@ -6,34 +6,17 @@
 #include <string_view>
 #include <utility>
 
-#include "hosts/Pattern.h"
+#include "hosts/HostsPatterns.h"
 
 namespace quarnel {
-
-// An entry line: leading white space, an IPv6-like or dotted IPv4 address, white space and the
-// first host name (anything but "#" and white space).
-const Pattern& EntryPattern();
-
-// White space between two characters that "." matches: the separator of ParseEntry.
-const Pattern& FieldSplitPattern();
-
-struct ParsedEntry {
-  std::u16string address;
-  std::u16string host;
-};
 
 // `text` without the characters U+0000 to U+0020 at either end.
 std::u16string_view TrimControls(std::u16string_view text);
 
-// The address and first host name of `matched`, the text that EntryPattern matched in a line.
-// Nothing when the trimmed text splits into fewer than two pieces (a host name of control
+// The address and first host name of `matched`, the text that EntryPattern matched in a line, as
+// views into it: the first two pieces of the text trimmed by TrimControls and split by
+// FieldSplitPattern. Nothing when it splits into fewer than two pieces (a host name of control
 // characters alone, a separator that ends in VT or FF): such a line is no entry.
-std::optional<ParsedEntry> ParseEntry(std::u16string_view matched);
-
-// The address and first host name of `line` when it is an entry line.
-std::optional<ParsedEntry> RecognizeEntry(std::u16string_view line);
-
-// ParseEntry's address and first host name as views into `matched`.
 std::optional<std::pair<std::u16string_view, std::u16string_view>> SplitEntry(
     std::u16string_view matched);
 
@@ -49,20 +32,20 @@ struct EntrySpans {
 // cannot be reached.
 bool HasPlainBytes(std::string_view line);
 
-// RecognizeEntry for the well-formed UTF-8 `line`, with views instead of copies. `unpaired` says
-// that the line came from a UTF-16 file with an unpaired surrogate: such a line is no entry, as
-// the engine refuses it. Lines of plain bytes are taken apart by hand, the others go through the
-// pattern engine, decoded into `scratch`.
-std::optional<EntrySpans> RecognizeEntryBytes(std::string_view line, bool unpaired,
-                                              std::u16string& scratch);
+// Whether `byte` is white space in a line of plain bytes: blank or tab, all that "\s" matches
+// there.
+inline bool IsPlainBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
-// Whether the UTF-8 host names `first` and `second` are equal by SameHostName.
-bool SameHostNameBytes(std::string_view first, std::string_view second);
+// The address and first host name of the well-formed UTF-8 `line` when EntryPattern matches it
+// and SplitEntry takes the match apart, as views into the line. `unpaired` says that the line
+// came from a UTF-16 file with an unpaired surrogate: such a line is no entry, as the engine
+// refuses it. Lines of plain bytes are taken apart by hand, the others go through the pattern
+// engine, decoded into `scratch`.
+std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
+                                         std::u16string& scratch);
 
-// Whether two host names are equal once a to z are mapped to A to Z; nothing else is folded.
-bool SameHostName(std::u16string_view first, std::u16string_view second);
-
-// `host` with a to z mapped to A to Z: equal keys for names that SameHostName calls the same.
-std::u16string FoldHostName(std::u16string_view host);
+// Whether the UTF-8 host names `first` and `second` are equal once a to z are mapped to A to Z;
+// nothing else is folded.
+bool SameHostName(std::string_view first, std::string_view second);
 
 }  // namespace quarnel

@@ -24,7 +24,7 @@ uint64_t UpperAsciiWord(uint64_t word) {
 }  // namespace
 
 uint64_t HostNameIndex::Hash(std::string_view name) {
-  // Eight bytes at a time, with a to z folded to A to Z as SameHostNameBytes compares them.
+  // Eight bytes at a time, with a to z folded to A to Z as SameHostName compares them.
   uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
   while (!name.empty()) {
     uint64_t word = 0;
@@ -46,7 +46,7 @@ size_t HostNameIndex::SlotOf(std::string_view name, uint64_t hash) const {
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const Slot& probe = slots_[slot];
     if (probe.number == kNone) return slot;
-    if (probe.tag == tag && SameHostNameBytes(names_[probe.number], name)) return slot;
+    if (probe.tag == tag && SameHostName(names_[probe.number], name)) return slot;
   }
 }
 

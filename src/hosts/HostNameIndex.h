@@ -1,4 +1,4 @@
-// HostNameIndex.h: a flat hash index of host names, equal under SameHostNameBytes.
+// HostNameIndex.h: a flat hash index of host names, equal under SameHostName.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 #include "text/Utf.h"
 
@@ -13,7 +13,7 @@ namespace {
 // Whether `line` is an entry of the host name `host`; an argument with an unpaired surrogate
 // names no entry, as no line of the file holds one.
 bool IsEntryOf(const HostsLine& line, std::string_view host, bool host_well_formed) {
-  return host_well_formed && !line.host.empty() && SameHostNameBytes(line.host, host);
+  return host_well_formed && !line.host.empty() && SameHostName(line.host, host);
 }
 
 }  // namespace

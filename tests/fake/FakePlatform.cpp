@@ -1,5 +1,5 @@
 // FakePlatform.cpp: the in-memory Windows.
-#include "platform/FakePlatform.h"
+#include "fake/FakePlatform.h"
 
 #include <algorithm>
 

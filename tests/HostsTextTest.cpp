@@ -3,7 +3,7 @@
 
 #include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
-#include "hosts/HostsTable.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextOutput.h"
 
 namespace quarnel {
@@ -122,25 +122,34 @@ TEST(HostsText, LinesWithAnUnpairedSurrogateAreNoEntries) {
 }
 
 TEST(DefaultHostsText, HasTheWindowsLayoutAndNoEntry) {
-  const Lines& lines = DefaultHostsText();
-  ASSERT_EQ(21u, lines.size());
-  for (const size_t index : {1u, 3u, 9u, 12u, 14u}) EXPECT_EQ(u"#", lines[index]);
-  EXPECT_EQ(u"", lines[17]);
-  EXPECT_EQ(u"102.54.94.97", lines[15].substr(7, 12));
-  EXPECT_EQ(u"38.25.63.10", lines[16].substr(8, 11));
-  for (const size_t index : {15u, 16u}) {
-    EXPECT_EQ(u"     ", lines[index].substr(19, 5));
-    EXPECT_NE(u' ', lines[index][24]);
-    EXPECT_EQ(u' ', lines[index][47]);
+  const std::string_view text = DefaultHostsText();
+  // Every line ends in CR LF, and no other CR or LF stands in the text.
+  std::vector<std::string_view> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find("\r\n", start);
+    ASSERT_NE(std::string_view::npos, end) << "line " << lines.size() << " has no CR LF";
+    lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(std::string_view::npos, lines.back().find_first_of("\r\n"));
+    start = end + 2;
   }
-  EXPECT_EQ(u"# source server", lines[15].substr(48));
-  EXPECT_EQ(u"# x client host", lines[16].substr(48));
+  ASSERT_EQ(21u, lines.size());
+  for (const size_t index : {1u, 3u, 9u, 12u, 14u}) EXPECT_EQ("#", lines[index]);
+  EXPECT_EQ("", lines[17]);
+  EXPECT_EQ("102.54.94.97", lines[15].substr(7, 12));
+  EXPECT_EQ("38.25.63.10", lines[16].substr(8, 11));
+  for (const size_t index : {15u, 16u}) {
+    EXPECT_EQ("     ", lines[index].substr(19, 5));
+    EXPECT_NE(' ', lines[index][24]);
+    EXPECT_EQ(' ', lines[index][47]);
+  }
+  EXPECT_EQ("# source server", lines[15].substr(48));
+  EXPECT_EQ("# x client host", lines[16].substr(48));
   EXPECT_EQ(27u, lines[19].size());
   EXPECT_EQ(27u, lines[20].size());
   FakeWindows windows;
   WriteDefaultHosts();
   ForEachHostsLine(LoadHostsText(), [](const HostsLine& line) { EXPECT_EQ("", line.host); });
-  EXPECT_EQ(EncodeTextLines(lines), windows.Hosts());
+  EXPECT_EQ(text, windows.Hosts());
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-// TextLines.cpp: decoding, line breaking and encoding of text files.
-#include "hosts/TextLines.h"
+// TextLines.cpp: the model of text reading, one line and one step at a time.
+#include "model/TextLines.h"
 
 #include <cstdint>
 
 #include "hosts/Errors.h"
-#include "hosts/FileBytes.h"
 #include "text/Utf.h"
 
-namespace quarnel {
+namespace quarnel::test {
 namespace {
 
 enum class Encoding { kUtf8, kUtf16LittleEndian, kUtf16BigEndian };
@@ -52,19 +51,14 @@ std::u16string DecodeUtf16(std::string_view bytes, Encoding encoding) {
 // the last break is one more line when it is not empty.
 template <typename Char, typename Take>
 void ForEachLine(std::basic_string_view<Char> text, Take take) {
-  const Char* const end = text.data() + text.size();
-  const Char* start = text.data();
-  const Char* pos = start;
-  while (pos != end) {
-    if (*pos != Char('\r') && *pos != Char('\n')) {
-      ++pos;
-      continue;
-    }
-    take(std::basic_string_view<Char>(start, static_cast<size_t>(pos - start)));
-    pos += (*pos == Char('\r') && pos + 1 != end && pos[1] == Char('\n')) ? 2 : 1;
-    start = pos;
+  size_t start = 0;
+  for (size_t pos = 0; pos < text.size(); ++pos) {
+    if (text[pos] != Char('\r') && text[pos] != Char('\n')) continue;
+    take(text.substr(start, pos - start));
+    if (text[pos] == Char('\r') && pos + 1 < text.size() && text[pos + 1] == Char('\n')) ++pos;
+    start = pos + 1;
   }
-  if (start != end) take(std::basic_string_view<Char>(start, static_cast<size_t>(end - start)));
+  if (start < text.size()) take(text.substr(start));
 }
 
 }  // namespace
@@ -76,8 +70,7 @@ Lines DecodeTextLines(std::string_view bytes) {
   if (bytes.empty() && size_with_mark != 0) return Lines{std::u16string()};
   Lines lines;
   if (encoding == Encoding::kUtf8) {
-    // Line breaks are ASCII and never part of a longer sequence, so each line decodes alone,
-    // straight into its own string.
+    // Line breaks are ASCII and never part of a longer sequence, so each line decodes alone.
     ForEachLine(bytes, [&lines](std::string_view line) {
       std::u16string& decoded = lines.emplace_back();
       if (!DecodeUtf8Strict(line, decoded)) throw EEncodingError();
@@ -90,34 +83,26 @@ Lines DecodeTextLines(std::string_view bytes) {
   return lines;
 }
 
-std::string EncodeTextLines(std::span<const std::u16string_view> lines) {
-  size_t size = 0;
-  for (std::u16string_view line : lines) size += line.size() + 2;
+std::string EncodeTextLines(const Lines& lines) {
   std::string bytes;
-  bytes.reserve(size);
-  for (std::u16string_view line : lines) {
-    AppendUtf8(line, bytes);
-    bytes += "\r\n";
-  }
+  for (const std::u16string& line : lines) bytes += ToUtf8(line) + "\r\n";
   return bytes;
 }
 
-std::string EncodeTextLines(const Lines& lines) {
-  const std::vector<std::u16string_view> views(lines.begin(), lines.end());
-  return EncodeTextLines(views);
+std::vector<ByteLine> ByteLinesOf(const Lines& lines) {
+  std::vector<ByteLine> byte_lines;
+  for (const std::u16string& line : lines) {
+    byte_lines.push_back({ToUtf8(line), !IsWellFormedUtf16(line)});
+  }
+  return byte_lines;
 }
 
-Lines ReadTextLines(const std::u16string& path) { return DecodeTextLines(ReadFileBytes(path)); }
-
-void WriteTextLines(const std::u16string& path, const Lines& lines,
-                    ProtectedTarget protected_target) {
-  const std::vector<std::u16string_view> views(lines.begin(), lines.end());
-  WriteTextLines(path, std::span<const std::u16string_view>(views), protected_target);
+std::vector<ByteLine> ByteLinesOf(const TextBytes& text) {
+  std::vector<ByteLine> byte_lines;
+  ForEachTextLine(text, [&byte_lines](std::string_view line, bool unpaired) {
+    byte_lines.push_back({std::string(line), unpaired});
+  });
+  return byte_lines;
 }
 
-void WriteTextLines(const std::u16string& path, std::span<const std::u16string_view> lines,
-                    ProtectedTarget protected_target) {
-  WriteFileBytes(path, EncodeTextLines(lines), protected_target);
-}
-
-}  // namespace quarnel
+}  // namespace quarnel::test

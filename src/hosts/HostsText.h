@@ -1,4 +1,4 @@
-// HostsTable.h: the HOSTS file in memory as one UTF-8 buffer, walked line by line.
+// HostsText.h: the HOSTS file in memory as one UTF-8 buffer, walked line by line.
 #pragma once
 
 #include <string>
@@ -39,7 +39,7 @@ void ForEachHostsLine(const TextBytes& hosts, Visit visit) {
   std::u16string scratch;
   ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
     HostsLine line{text, {}, {}};
-    if (const auto entry = RecognizeEntryBytes(text, unpaired, scratch)) {
+    if (const auto entry = RecognizeEntry(text, unpaired, scratch)) {
       line.address = entry->address;
       line.host = entry->host;
     }

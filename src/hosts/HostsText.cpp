@@ -1,5 +1,5 @@
-// HostsTable.cpp: loading and saving the HOSTS file's bytes.
-#include "hosts/HostsTable.h"
+// HostsText.cpp: loading and saving the HOSTS file's bytes.
+#include "hosts/HostsText.h"
 
 #include "hosts/DefaultHosts.h"
 #include "hosts/Errors.h"
@@ -26,11 +26,10 @@ bool HostsFileExists() {
 
 TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }
 
-TextBytes DefaultHostsTextBytes() { return DecodeTextBytes(EncodeTextLines(DefaultHostsText())); }
+TextBytes DefaultHostsTextBytes() { return DecodeTextBytes(std::string(DefaultHostsText())); }
 
 TextBytes LoadHostsTextOrDefault() {
   return HostsFileExists() ? LoadHostsText() : DefaultHostsTextBytes();
 }
-
 
 }  // namespace quarnel

@@ -1,15 +1,13 @@
-// RowByRowModel.h: the edits as first stated, on lines decoded to UTF-16, one walk over every row
-// for every name: what the byte engine's results are compared with.
-#pragma once
+// RowByRowModel.cpp: the edits, every row checked against every name.
+#include "model/RowByRowModel.h"
 
-#include <string>
 #include <vector>
 
-#include "hosts/EntryFileEdits.h"
-#include "hosts/EntryRecognition.h"
-#include "hosts/TextLines.h"
+#include "model/EntryRecognitionModel.h"
+#include "model/TextLines.h"
 
 namespace quarnel::test {
+namespace {
 
 struct ModelRow {
   std::u16string text;
@@ -18,11 +16,11 @@ struct ModelRow {
   bool removed = false;
 };
 
-inline std::vector<ModelRow> ModelRowsOf(const std::string& bytes) {
+std::vector<ModelRow> ModelRowsOf(const std::string& bytes) {
   std::vector<ModelRow> rows;
   for (std::u16string& line : DecodeTextLines(bytes)) {
     ModelRow row;
-    if (auto entry = RecognizeEntry(line)) {
+    if (auto entry = ModelRecognizeEntry(line)) {
       row.address = std::move(entry->address);
       row.host = std::move(entry->host);
     }
@@ -32,7 +30,7 @@ inline std::vector<ModelRow> ModelRowsOf(const std::string& bytes) {
   return rows;
 }
 
-inline std::string ModelBytesOf(const std::vector<ModelRow>& rows, const Lines& appended = {}) {
+std::string ModelBytesOf(const std::vector<ModelRow>& rows, const Lines& appended = {}) {
   Lines lines;
   for (const ModelRow& row : rows) {
     if (!row.removed) lines.push_back(row.text);
@@ -41,12 +39,14 @@ inline std::string ModelBytesOf(const std::vector<ModelRow>& rows, const Lines& 
   return EncodeTextLines(lines);
 }
 
-inline bool ModelSameHost(const ModelRow& row, const std::u16string& host) {
-  return !row.removed && !row.host.empty() && SameHostName(row.host, host);
+bool ModelSameHost(const ModelRow& row, const std::u16string& host) {
+  return !row.removed && !row.host.empty() && ModelSameHostName(row.host, host);
 }
 
-inline std::string ModelAdd(const std::string& hosts, const std::u16string& address,
-                            const std::u16string& host) {
+}  // namespace
+
+std::string ModelAdd(const std::string& hosts, const std::u16string& address,
+                     const std::u16string& host) {
   std::vector<ModelRow> rows = ModelRowsOf(hosts);
   bool placed = false;
   for (ModelRow& row : rows) {
@@ -61,7 +61,7 @@ inline std::string ModelAdd(const std::string& hosts, const std::u16string& addr
   return ModelBytesOf(rows, placed ? Lines{} : Lines{address + u" " + host});
 }
 
-inline std::string ModelRemove(const std::string& hosts, const std::u16string& host) {
+std::string ModelRemove(const std::string& hosts, const std::u16string& host) {
   std::vector<ModelRow> rows = ModelRowsOf(hosts);
   for (ModelRow& row : rows) {
     if (ModelSameHost(row, host)) row.removed = true;
@@ -69,9 +69,8 @@ inline std::string ModelRemove(const std::string& hosts, const std::u16string& h
   return ModelBytesOf(rows);
 }
 
-// Only the address text of a matching line changes.
-inline std::string ModelReplaceAddress(const std::string& hosts, const std::u16string& old_address,
-                                       const std::u16string& new_address) {
+std::string ModelReplaceAddress(const std::string& hosts, const std::u16string& old_address,
+                                const std::u16string& new_address) {
   std::vector<ModelRow> rows = ModelRowsOf(hosts);
   for (ModelRow& row : rows) {
     if (row.address.empty() || row.address != old_address) continue;
@@ -81,11 +80,11 @@ inline std::string ModelReplaceAddress(const std::string& hosts, const std::u16s
   return ModelBytesOf(rows);
 }
 
-inline std::string ModelAddFromFile(const std::string& hosts, const std::string& entry_file) {
+std::string ModelAddFromFile(const std::string& hosts, const std::string& entry_file) {
   std::vector<ModelRow> rows = ModelRowsOf(hosts);
   Lines pending;
   for (const std::u16string& line : DecodeTextLines(entry_file)) {
-    const auto pair = RecognizeEntry(line);
+    const auto pair = ModelRecognizeEntry(line);
     if (!pair) continue;
     bool placed = false;
     for (ModelRow& row : rows) {
@@ -102,10 +101,10 @@ inline std::string ModelAddFromFile(const std::string& hosts, const std::string&
   return ModelBytesOf(rows, pending);
 }
 
-inline std::string ModelRemoveFromFile(const std::string& hosts, const std::string& entry_file) {
+std::string ModelRemoveFromFile(const std::string& hosts, const std::string& entry_file) {
   std::vector<std::u16string> names;
   for (const std::u16string& line : DecodeTextLines(entry_file)) {
-    if (auto name = EntryFileHostName(line)) names.push_back(*name);
+    if (auto name = ModelEntryFileHostName(line)) names.push_back(*name);
   }
   std::vector<ModelRow> rows = ModelRowsOf(hosts);
   for (ModelRow& row : rows) {
@@ -114,6 +113,10 @@ inline std::string ModelRemoveFromFile(const std::string& hosts, const std::stri
     }
   }
   return ModelBytesOf(rows);
+}
+
+std::string ModelTextCopy(const std::string& text) {
+  return EncodeTextLines(DecodeTextLines(text));
 }
 
 }  // namespace quarnel::test

@@ -1,0 +1,48 @@
+// Reading text files, against the model: any bytes raise EEncodingError in both or give the same
+// lines (UTF-8, an unpaired surrogate as U+FFFD and marked), the lines written back are the bytes
+// the model writes, and those bytes read back as the same lines.
+#include <cstdlib>
+#include <optional>
+
+#include "hosts/Errors.h"
+#include "hosts/TextBytes.h"
+#include "hosts/TextOutput.h"
+#include "model/TextLines.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quarnel;
+  using namespace quarnel::test;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::optional<TextBytes> text;
+  std::optional<Lines> model;
+  try {
+    text = DecodeTextBytes(bytes);
+  } catch (const EEncodingError&) {
+  }
+  try {
+    model = DecodeTextLines(bytes);
+  } catch (const EEncodingError&) {
+  }
+  if (text.has_value() != model.has_value()) std::abort();
+  if (!text) return 0;
+  const std::vector<ByteLine> lines = ByteLinesOf(*text);
+  if (lines != ByteLinesOf(*model)) std::abort();
+
+  // Written back as the commands write a file they keep whole.
+  TextOutput output(*text);
+  ForEachTextLine(*text, [&output](std::string_view line, bool) { output.Keep(line); });
+  const auto pieces = output.Pieces();
+  const std::string written = std::string(pieces[0]) + std::string(pieces[1]);
+  if (written != EncodeTextLines(*model)) std::abort();
+
+  // Unpaired surrogates are U+FFFD once written, and read back unmarked. One known exception: a
+  // U+FEFF that opens the first line (a file with two byte-order marks) is written as the bytes
+  // of a UTF-8 mark, so the next read drops it.
+  const std::vector<ByteLine> read_back = ByteLinesOf(DecodeTextBytes(written));
+  if (read_back.size() != lines.size()) std::abort();
+  const bool opens_with_mark = !lines.empty() && lines[0].text.starts_with("\xEF\xBB\xBF");
+  for (size_t i = opens_with_mark ? 1 : 0; i < lines.size(); ++i) {
+    if (read_back[i].text != lines[i].text || read_back[i].unpaired) std::abort();
+  }
+  return 0;
+}
