@@ -10,7 +10,8 @@ case "${1:?usage: install-deps.sh native|sanitize|fuzz|bench}" in
   native | sanitize) packages+=(libgtest-dev libgmock-dev) ;;
   # libFuzzer and the sanitizer runtimes come with clang's runtime package.
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  bench) packages+=(libbenchmark-dev) ;;
+  # bench/run.sh generates its files with python3 and reads peak memory from /usr/bin/time.
+  bench) packages+=(libbenchmark-dev python3 time) ;;
   *) echo "install-deps.sh: no build named $1" >&2; exit 2 ;;
 esac
 "$root_dir/scripts/install-packages.sh" "${packages[@]}"
