@@ -5,14 +5,13 @@
 # same file measured in the same run, as a ratio, and its peak memory (maximum resident set, from
 # /usr/bin/time -v) as a multiple of the file size.
 #
-#   bench/run.sh [PROGRAM] [RUNS]     PROGRAM defaults to build-release/quarnel, RUNS to 5
+#   bench/run.sh [PROGRAM] [RUNS]     PROGRAM defaults to build-bench/quarnel, RUNS to 5
 #
-# Build PROGRAM first as an optimised release build:
-#   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BUILD_TESTS=OFF
-#   cmake --build build-release -j2 --target quarnel
+# Build PROGRAM first as the release build of the preset bench:
+#   cmake --preset bench && cmake --build --preset bench --target quarnel
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build-release/quarnel}")
+program=$(realpath "${1:-build-bench/quarnel}")
 runs=${2:-5}
 seed=20261216
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-bench.XXXXXX")

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the native program and its tests into build/.
+# Installs what is missing and builds the native program and its tests into build/ (the preset
+# native). Usage: build.sh [extra cmake --build arguments, such as --target quarnel...]
 set -euo pipefail
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root_dir"
-scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUARNEL_WARNINGS_AS_ERRORS="${QUARNEL_WARNINGS_AS_ERRORS:-OFF}" "$@" >/dev/null
-cmake --build build -j "$(nproc)"
+scripts/install-deps.sh native
+cmake --preset native >/dev/null
+cmake --build --preset native "$@"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the program and shows its main job on a sandbox: build/sandbox stands for the Windows
-# folder (WINDIR), so the real HOSTS file is never touched.
+# Builds the program alone (neither the tests nor the benchmarks) and shows its main job on a
+# sandbox: build/sandbox stands for the Windows folder (WINDIR), so the real HOSTS file is never
+# touched.
 set -euo pipefail
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root_dir"
-scripts/build.sh
+scripts/build.sh --target quarnel
 sandbox="$PWD/build/sandbox"
 rm -rf "$sandbox"
 mkdir -p "$sandbox/System32/drivers/etc"

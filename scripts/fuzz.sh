@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang under AddressSanitizer and UBSan into build-fuzz/ and
-# runs each for SECONDS seconds (default 30), starting from its seed corpus in fuzz/corpus/.
+# Builds the libFuzzer targets with clang under AddressSanitizer and UBSan into build-fuzz/ (the
+# preset fuzz) and runs each for SECONDS seconds (default 30), starting from its seed corpus in
+# fuzz/corpus/.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 # New inputs go to build-fuzz/corpus/<target>/ (the seeds in the repository stay as they are);
 # a failing input is kept as build-fuzz/crash-<target>-*, and the script then fails.
@@ -12,13 +13,9 @@ shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(CommandLineFuzzer TextBytesFuzzer EntryRecognitionFuzzer CommandFuzzer)
 
-scripts/install-deps.sh
-# libFuzzer and the sanitizer runtimes come with clang's runtime package.
-scripts/install-packages.sh clang libclang-rt-14-dev
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUARNEL_BUILD_TESTS=OFF -DQUARNEL_BUILD_FUZZERS=ON \
-  -DQUARNEL_WARNINGS_AS_ERRORS="${QUARNEL_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
+scripts/install-deps.sh fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

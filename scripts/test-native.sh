@@ -4,4 +4,4 @@ set -euo pipefail
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root_dir"
 scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --preset native "$@"
