@@ -326,7 +326,9 @@ TEST_P(PlatformContract, OnlyStaleTemporariesOfTheFileAreRemoved) {
        {u"hosts.quarnel-backup"s, u"hosts.quarnel-" + random.substr(1) + u".tmp",
         u"hosts.quarnel-" + random + u"x.tmp", u"hosts.quarnel-ABCDEFGHIJKLMNOP.tmp"s,
         u"other.quarnel-" + random + u".tmp", u"hosts.quarnel-" + random + u".tmp.bak",
-        u"xhosts.quarnel-" + random + u".tmp", u"hosts.quarnel-" + random + u".TMP"}) {
+        u"xhosts.quarnel-" + random + u".tmp",
+        // Apart from `left` also where names compare without regard to case.
+        NewTemporaryFileName(u"hosts").substr(0, 30) + u".TMP"}) {
     Put(name, "mine");
   }
   // A folder of the very shape is nobody's leftover either.

@@ -90,26 +90,26 @@ TEST_F(Win32PlatformTest, DanglingLinkGetsItsTargetCreated) {
   EXPECT_NE(0u, platform().GetAttributes(At(L"link.txt")) & kAttributeReparsePoint);
 }
 
-TEST_F(Win32PlatformTest, EditLockRemovesWhatKilledRunsLeftAndPutsAParkedFileBack) {
+TEST_F(Win32PlatformTest, SweepRemovesProtectedLeftoversAndPutsAParkedFileBack) {
+  const auto name = [](const std::u16string& temporary) {
+    return std::wstring(temporary.begin(), temporary.end());
+  };
   ASSERT_TRUE(platform().WriteWholeFile(At(L"hosts"), "current", ProtectedTarget::kRefuse).ok());
-  ASSERT_TRUE(
-      platform().WriteWholeFile(At(L"~quarnel-1-2-0.tmp"), "a", ProtectedTarget::kRefuse).ok());
-  ASSERT_TRUE(
-      platform().WriteWholeFile(At(L"~quarnel-1-2-1.tmp"), "b", ProtectedTarget::kRefuse).ok());
-  platform().SetAttributes(At(L"~quarnel-1-2-1.tmp"), kAttributeReadOnly | kAttributeHidden);
-  ASSERT_TRUE(
-      platform().WriteWholeFile(At(L"~quarnel-1-2-2.tmp.old"), "c", ProtectedTarget::kRefuse).ok());
+  const std::wstring left = name(NewTemporaryFileName(u"hosts"));
+  ASSERT_TRUE(platform().WriteWholeFile(At(left), "a", ProtectedTarget::kRefuse).ok());
+  // A killed run may leave its new file already protected: it goes all the same.
+  platform().SetAttributes(At(left), kAttributeReadOnly | kAttributeHidden);
+  const std::wstring parked = name(NewTemporaryFileName(u"hosts")) + L".old";
+  ASSERT_TRUE(platform().WriteWholeFile(At(parked), "c", ProtectedTarget::kRefuse).ok());
   ASSERT_TRUE(platform().WriteWholeFile(At(L"notes.tmp"), "mine", ProtectedTarget::kRefuse).ok());
-  ASSERT_EQ(0u, platform().AcquireEditLock(At(L"hosts"), 1000));
-  platform().ReleaseEditLock();
+  platform().RemoveStaleTemporaries(At(L"hosts"));
   EXPECT_EQ("current", Get(L"hosts"));
   EXPECT_EQ(std::vector<std::wstring>{L"notes.tmp"}, Others(L"hosts"));
 
   // A run killed inside the replace left the old file parked and no target: it comes back.
-  ASSERT_TRUE(
-      MoveFileW((folder_ / L"hosts").c_str(), (folder_ / L"~quarnel-3-4-0.tmp.old").c_str()));
-  ASSERT_EQ(0u, platform().AcquireEditLock(At(L"hosts"), 1000));
-  platform().ReleaseEditLock();
+  const std::wstring parked_alone = name(NewTemporaryFileName(u"hosts")) + L".old";
+  ASSERT_TRUE(MoveFileW((folder_ / L"hosts").c_str(), (folder_ / parked_alone).c_str()));
+  platform().RemoveStaleTemporaries(At(L"hosts"));
   EXPECT_EQ("current", Get(L"hosts"));
   EXPECT_EQ(std::vector<std::wstring>{L"notes.tmp"}, Others(L"hosts"));
 }
