@@ -3,4 +3,4 @@
 set -euo pipefail
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root_dir/scripts/install-packages.sh" cmake g++ make pkg-config libpcre2-dev libgtest-dev \
-  libgmock-dev libbenchmark-dev
+  libgmock-dev libbenchmark-dev python3

@@ -1,0 +1,805 @@
+#!/usr/bin/env python3
+"""CaseRunner.py: runs one end-to-end case of a *.cases file through a launcher.
+
+    CaseRunner.py --launcher native --program build/quarnel FILE.cases CASE
+    CaseRunner.py --launcher wine --program build-windows/quarnel.exe --wine-run scripts/wine-run.sh
+        --wine-prefix build-windows/wine-prefix --command-line-launcher LAUNCHER.exe FILE.cases CASE
+    CaseRunner.py --launcher native|wine --list FILE.cases...    the cases that launcher runs
+
+The cases are data (README.md beside this file holds their format), so that one case, written
+once, runs on both launchers: `native` runs the Linux program with WINDIR set to a fresh sandbox
+folder; `wine` runs quarnel.exe through scripts/wine-run.sh on the HOSTS file of the Wine prefix
+(Wine sets WINDIR itself), saved before the case and put back after it. Each case starts with no
+HOSTS file, in a fresh empty folder that is the program's current folder. What the two platforms
+cannot share has one home here: where files are, how the program names paths, how attributes are
+kept, and the system's words for an error, which only the native run compares.
+"""
+import argparse
+import os
+import re
+import resource
+import shlex
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+kReadOnly, kHidden, kSystem, kArchive = 0x01, 0x02, 0x04, 0x20
+kAttributeWords = {"ReadOnly": kReadOnly, "Hidden": kHidden, "System": kSystem,
+                   "Archive": kArchive}
+kRunTimeoutSeconds = 120
+
+# Escaped braces stay apart from placeholders until every placeholder is expanded.
+kOpenBrace, kCloseBrace = "\ue000", "\ue001"
+# The system's reason in an expected output, between these two marks once expanded.
+kReasonStart, kReasonEnd = "\ue002", "\ue003"
+
+# The directives that only one platform can carry out, and that platform.
+kHooks = {"fifo": "native", "limit-memory": "native", "output device": "native",
+          "command-line": "windows", "drive": "windows"}
+
+
+class CaseError(Exception):
+    """A mistake in a case file, or a case its launcher cannot run."""
+
+
+# --- Texts and placeholders ---
+
+def ToBytes(text):
+    """The bytes of an expanded text: UTF-8, with single bytes kept as surrogate escapes."""
+    return text.replace(kOpenBrace, "{").replace(kCloseBrace, "}").encode("utf-8",
+                                                                         "surrogateescape")
+
+
+class Text:
+    """A TEXT: strings with their encoding and repeat count, expanded only when the case runs."""
+
+    def __init__(self, items):
+        self.items = items  # (encoding, repeat, string)
+
+    def Expand(self, context):
+        pieces = []
+        for encoding, repeat, string in self.items:
+            text = context.Expand(string)
+            if encoding != "utf-8":
+                text = text.encode(encoding).decode("utf-8", "surrogateescape")
+            pieces.append(text * repeat)
+        return "".join(pieces)
+
+    def Bytes(self, context):
+        return ToBytes(self.Expand(context))
+
+    def Write(self, file, context):
+        """Writes the bytes to `file` a piece at a time, since a repeat may make a large file."""
+        for encoding, repeat, string in self.items:
+            piece = Text([(encoding, 1, string)]).Bytes(context)
+            while repeat > 0:
+                count = min(repeat, max(1, (1 << 20) // max(1, len(piece))))
+                file.write(piece * count)
+                repeat -= count
+
+
+# --- Reading case files ---
+
+kEscapes = {"r": "\r", "n": "\n", "t": "\t", "0": "\0", "\\": "\\", '"': '"', "{": kOpenBrace,
+            "}": kCloseBrace}
+kHexEscapes = {"x": 2, "u": 4, "U": 8}
+
+
+def ReadString(line, at, where):
+    """The string that starts after the quote at `at`, and the position after its closing quote."""
+    text = []
+    while True:
+        if at >= len(line):
+            raise CaseError(f"{where}: a string without its closing quote")
+        c = line[at]
+        if c == '"':
+            return "".join(text), at + 1
+        if c != "\\":
+            text.append(c)
+            at += 1
+            continue
+        e = line[at + 1:at + 2]
+        if e in kEscapes:
+            text.append(kEscapes[e])
+            at += 2
+        elif e in kHexEscapes:
+            digits = line[at + 2:at + 2 + kHexEscapes[e]]
+            if not re.fullmatch(r"[0-9A-Fa-f]{%d}" % kHexEscapes[e], digits):
+                raise CaseError(f"{where}: \\{e} needs {kHexEscapes[e]} hexadecimal digits")
+            value = int(digits, 16)
+            # \xNN is one byte; a byte above 0x7F is kept as its surrogate escape.
+            text.append(chr(0xDC00 + value) if e == "x" and value >= 0x80 else chr(value))
+            at += 2 + kHexEscapes[e]
+        else:
+            raise CaseError(f"{where}: unknown escape \\{e}")
+
+
+def Tokenize(line, where):
+    """The words and strings of one logical line, as ("word", str) and ("string", str)."""
+    tokens = []
+    at = 0
+    while at < len(line):
+        if line[at].isspace():
+            at += 1
+        elif line[at] == "#":
+            break
+        elif line[at] == '"':
+            string, at = ReadString(line, at + 1, where)
+            tokens.append(("string", string))
+        else:
+            end = at
+            while end < len(line) and not line[end].isspace():
+                if line[end] == '"':
+                    raise CaseError(f"{where}: a quote inside a word")
+                end += 1
+            tokens.append(("word", line[at:end]))
+            at = end
+    return tokens
+
+
+def ParseText(tokens, where):
+    """The TEXT that `tokens` make up, all of them."""
+    items = []
+    encoding, repeat = "utf-8", 1
+    at = 0
+    while at < len(tokens):
+        kind, value = tokens[at]
+        if kind == "string":
+            items.append((encoding, repeat, value))
+            encoding, repeat = "utf-8", 1
+        elif value in ("utf16le", "utf16be"):
+            encoding = "utf-16-le" if value == "utf16le" else "utf-16-be"
+        elif value == "repeat" and at + 1 < len(tokens) and tokens[at + 1][1].isdigit():
+            at += 1
+            repeat = int(tokens[at][1])
+        else:
+            raise CaseError(f"{where}: \"{value}\" where a quoted string belongs")
+        at += 1
+    if not items or encoding != "utf-8" or repeat != 1:
+        raise CaseError(f"{where}: a text must end with a quoted string")
+    return Text(items)
+
+
+def IsAttributes(token):
+    return token[0] == "word" and all(n in kAttributeWords for n in token[1].split("+"))
+
+
+def ParseFile(tokens, where):
+    """PATH [ATTRS] TEXT: the path, the attribute set or None, and the text."""
+    if len(tokens) < 2:
+        raise CaseError(f"{where}: a path and a text are needed")
+    attributes = None
+    if IsAttributes(tokens[1]):
+        attributes = 0
+        for name in tokens[1][1].split("+"):
+            attributes |= kAttributeWords[name]
+        tokens = tokens[:1] + tokens[2:]
+    return tokens[0][1], attributes, ParseText(tokens[1:], where)
+
+
+class Group:
+    """Runs in a row: they share their standard input and output and the expectations after."""
+
+    def __init__(self, stdin, output, memory_limit):
+        self.runs = []  # (where, arguments as tokens or None, command line as Text or None)
+        self.stdin = stdin
+        self.output = output
+        self.memory_limit = memory_limit
+        self.exit = None
+        self.stdout = None
+        self.stderr = None
+        self.checks = []  # (where, directive, tokens)
+
+
+class Case:
+    def __init__(self, name, where, defines):
+        self.name = name
+        self.where = where
+        self.only = None
+        self.defines = dict(defines)
+        self.steps = []  # ("setup", where, directive, tokens) or ("group", Group)
+        self.hooks = set()
+
+
+class CaseFileReader:
+    """Reads the cases of one file, directive by directive."""
+
+    def __init__(self, path):
+        self.path = path
+        self.defines = {}
+        self.cases = []
+        self.case = None
+        self.group = None  # the group that takes the expectations that follow
+        self.next_run = {"stdin": None, "output": "file", "memory_limit": None}
+
+    def Read(self):
+        with open(self.path, encoding="utf-8") as file:
+            physical = file.read().split("\n")
+        # A line that starts with a blank continues the one above.
+        lines = []
+        for number, line in enumerate(physical, 1):
+            if not line.strip() or line.startswith("#"):
+                continue
+            if line[0].isspace() and lines:
+                lines[-1][1] += " " + line
+            elif line[0].isspace():
+                raise CaseError(f"{self.path}:{number}: a continued line with nothing above")
+            else:
+                lines.append([number, line])
+        for number, line in lines:
+            where = f"{os.path.basename(self.path)}:{number}"
+            tokens = Tokenize(line, where)
+            if tokens[0][0] != "word":
+                raise CaseError(f"{where}: a line starts with a directive")
+            self.Directive(tokens[0][1], tokens[1:], where)
+        for case in self.cases:
+            self.Check(case)
+        return self.cases
+
+    def Directive(self, directive, rest, where):
+        words = [value for _, value in rest]
+        if directive == "case":
+            if len(words) != 1 or not re.fullmatch(r"[A-Za-z0-9]+", words[0]):
+                raise CaseError(f"{where}: case takes one name of letters and digits")
+            if any(c.name == words[0] for c in self.cases):
+                raise CaseError(f"{where}: a second case named {words[0]}")
+            self.case = Case(words[0], where, self.defines)
+            self.cases.append(self.case)
+            self.group = None
+        elif directive == "define":
+            if len(rest) < 2 or not re.fullmatch(r"[a-z][a-z0-9-]*", words[0]):
+                raise CaseError(f"{where}: define takes a lower-case name and a text")
+            (self.case.defines if self.case else self.defines)[words[0]] = \
+                ParseText(rest[1:], where)
+        elif self.case is None:
+            raise CaseError(f"{where}: {directive} outside a case")
+        elif directive == "only":
+            if words not in (["native"], ["windows"]):
+                raise CaseError(f"{where}: only native, or only windows")
+            self.case.only = words[0]
+        elif directive in ("run", "command-line"):
+            self.Run(directive, rest, where)
+        elif directive in ("exit", "stdout", "stderr", "after", "files-in"):
+            self.Expectation(directive, rest, where)
+        elif directive in ("stdin", "output", "limit-memory"):
+            self.NextRun(directive, rest, where)
+        elif directive in ("file", "folder", "link", "remove", "fifo", "drive"):
+            counts = {"folder": 1, "remove": 1, "fifo": 1, "drive": 1, "link": 2}
+            if directive == "file":
+                ParseFile(rest, where)
+            elif len(rest) != counts[directive]:
+                raise CaseError(f"{where}: {directive} takes {counts[directive]} word(s)")
+            self.case.steps.append(("setup", where, directive, rest))
+            if directive in kHooks:
+                self.case.hooks.add(directive)
+        else:
+            raise CaseError(f"{where}: unknown directive {directive}")
+
+    def Run(self, directive, rest, where):
+        if self.group is None or self.group.exit is not None:
+            self.group = Group(**self.next_run)
+            self.next_run = {"stdin": None, "output": "file", "memory_limit": None}
+            self.case.steps.append(("group", self.group))
+        if directive == "run":
+            self.group.runs.append((where, rest, None))
+        else:
+            self.case.hooks.add(directive)
+            self.group.runs.append((where, None, ParseText(rest, where)))
+
+    def Expectation(self, directive, rest, where):
+        if self.group is None:
+            raise CaseError(f"{where}: {directive} before any run")
+        if directive == "exit":
+            if len(rest) != 1 or not rest[0][1].isdigit():
+                raise CaseError(f"{where}: exit takes a number")
+            self.group.exit = int(rest[0][1])
+        elif directive in ("stdout", "stderr"):
+            setattr(self.group, directive, ParseText(rest, where))
+        elif directive == "files-in":
+            if not rest:
+                raise CaseError(f"{where}: files-in takes a folder and names")
+            self.group.checks.append((where, directive, rest))
+        elif len(rest) == 2 and rest[1] in (("word", "missing"), ("word", "folder"),
+                                            ("word", "link")):
+            self.group.checks.append((where, directive, rest))
+        else:
+            ParseFile(rest, where)
+            self.group.checks.append((where, directive, rest))
+
+    def NextRun(self, directive, rest, where):
+        words = [value for _, value in rest]
+        if directive == "stdin":
+            self.next_run["stdin"] = ParseText(rest, where)
+        elif directive == "output":
+            if len(words) != 1:
+                raise CaseError(f"{where}: output takes one word")
+            self.next_run["output"] = words[0]
+            if words[0].startswith("/"):
+                self.case.hooks.add("output device")
+        else:
+            if len(words) != 1 or not words[0].isdigit():
+                raise CaseError(f"{where}: limit-memory takes a number of KiB")
+            self.next_run["memory_limit"] = int(words[0]) * 1024
+            self.case.hooks.add(directive)
+
+    @staticmethod
+    def Check(case):
+        groups = [step[1] for step in case.steps if step[0] == "group"]
+        if not groups:
+            raise CaseError(f"{case.where}: {case.name} runs nothing")
+        for group in groups:
+            collected = group.output in ("file", "pipe", "console")
+            if group.exit is None or (group.stdout is not None) != collected:
+                raise CaseError(f"{group.runs[0][0]}: a run needs exit after it, and stdout "
+                                "unless its output goes to a closed pipe or a device")
+        for hook in case.hooks:
+            if case.only != kHooks[hook]:
+                raise CaseError(f"{case.where}: {case.name} uses {hook}: only {kHooks[hook]}")
+
+
+# --- The launchers ---
+
+def RemoveTree(path):
+    # Folders need their owner's write bit for their files to go, unless root removes them.
+    for folder, _, _ in os.walk(path):
+        os.chmod(folder, os.stat(folder).st_mode | stat.S_IRWXU)
+    shutil.rmtree(path, ignore_errors=True)
+
+
+class Launcher:
+    """Where the files of a case are, how the program names paths, and how it is run."""
+
+    # The attributes that the platform keeps, and so the ones that are compared.
+    attribute_mask = kReadOnly | kHidden | kSystem | kArchive
+
+    def __init__(self, options):
+        self.options = options
+        self.work = None  # the case's own temporary folder: the root, standard input and output
+        self.root = None
+        self.drive = None  # (drive link, its folder)
+        self.listings = {}  # folder: the names it held when the case began
+
+    def BeginCase(self):
+        self.work = tempfile.mkdtemp(prefix="quarnel-case-")
+        self.root = os.path.join(self.work, "root")
+        os.mkdir(self.root)
+
+    def EndCase(self):
+        RemoveTree(self.work)
+
+    def EtcFolder(self):
+        return os.path.dirname(self.HostsFile())
+
+    def MakeDrive(self, letter):
+        raise CaseError("drive is a Windows hook")
+
+    def RunCommandLine(self, command_line, stdin_path, output):
+        raise CaseError("command-line is a Windows hook")
+
+    def Execute(self, command, env, stdin_path, output, memory_limit=None):
+        """Runs `command` (a list of bytes) in the root: (exit code, stdout, stderr)."""
+        if output == "console":
+            return self.ExecuteOnConsole(command, env, stdin_path)
+
+        def LimitMemory():
+            resource.setrlimit(resource.RLIMIT_AS, (memory_limit, memory_limit))
+
+        out_path = os.path.join(self.work, "stdout")
+        writer = None
+        if output == "file":
+            target = open(out_path, "wb")
+        elif output == "pipe":
+            target = subprocess.PIPE
+        elif output == "closed-pipe":
+            reader, writer = os.pipe()
+            os.close(reader)
+            target = writer
+        elif output.startswith("/"):
+            target = open(output, "wb")
+        else:
+            raise CaseError(f"unknown output {output}")
+        try:
+            with open(stdin_path, "rb") as stdin:
+                result = subprocess.run(command, cwd=self.root, env=env, stdin=stdin,
+                                        stdout=target, stderr=subprocess.PIPE,
+                                        preexec_fn=LimitMemory if memory_limit else None,
+                                        timeout=kRunTimeoutSeconds)
+        finally:
+            if writer is not None:
+                os.close(writer)
+            elif target != subprocess.PIPE:
+                target.close()
+        stdout = result.stdout
+        if output == "file":
+            with open(out_path, "rb") as out:
+                stdout = out.read()
+        return result.returncode, stdout, result.stderr
+
+    def ExecuteOnConsole(self, command, env, stdin_path):
+        # script(1) gives the program a pseudo-terminal as its controlling terminal, as a console
+        # window would; without the terminal's own CR before LF, the bytes are the program's.
+        shell = "stty -onlcr; exec " + " ".join(
+            shlex.quote(os.fsdecode(word)) for word in command) + " <" + shlex.quote(stdin_path)
+        result = subprocess.run(["script", "-qec", shell, "/dev/null"], cwd=self.root, env=env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=kRunTimeoutSeconds)
+        # Wine's console hides and shows the cursor around its output.
+        shown = re.sub(rb"\x1b\[\?25[lh]", b"", result.stdout)
+        return result.returncode, shown, result.stderr
+
+
+class NativeLauncher(Launcher):
+    """The Linux program, with the case's folder as its Windows folder and current folder."""
+
+    kAttributeName = "user.quarnel.attributes"
+
+    def BeginCase(self):
+        super().BeginCase()
+        os.makedirs(self.EtcFolder())
+
+    def HostsFile(self):
+        return os.path.join(self.root, "System32", "drivers", "etc", "hosts")
+
+    def ProgramHosts(self):
+        return self.HostsFile()
+
+    def ProgramPath(self, relative):
+        return os.path.join(self.root, relative.replace("\\", "/")) if relative else self.root
+
+    def ReasonPattern(self, words):
+        return re.escape(ToBytes(words))
+
+    def Run(self, arguments, stdin_path, output, memory_limit):
+        env = dict(os.environ, WINDIR=self.root)
+        return self.Execute([os.fsencode(self.options.program)] + arguments, env, stdin_path,
+                            output, memory_limit)
+
+    # ReadOnly is the missing owner write bit; the rest sit in an extended attribute, and a file
+    # without it carries Archive alone.
+    def GetAttributes(self, path):
+        try:
+            attributes = int(os.getxattr(path, self.kAttributeName).decode())
+        except OSError:
+            attributes = kArchive
+        if not os.stat(path).st_mode & stat.S_IWUSR:
+            attributes |= kReadOnly
+        return attributes
+
+    def SetAttributes(self, path, attributes):
+        os.setxattr(path, self.kAttributeName, str(attributes & ~kReadOnly).encode())
+        mode = os.stat(path).st_mode
+        os.chmod(path, mode & ~stat.S_IWUSR if attributes & kReadOnly else mode | stat.S_IWUSR)
+
+
+class WineLauncher(Launcher):
+    """quarnel.exe under Wine on the prefix's own HOSTS file, which is saved and put back."""
+
+    # Wine shows Archive on every file, so only the attributes it keeps are compared.
+    attribute_mask = kReadOnly | kHidden | kSystem
+    kAttributeName = "user.DOSATTRIB"
+
+    def __init__(self, options):
+        super().__init__(options)
+        self.prefix = os.path.realpath(options.wine_prefix)
+        self.saved_hosts = os.path.join(self.prefix, "quarnel-saved-hosts")
+
+    def Environment(self):
+        # A UTF-8 locale carries non-ASCII arguments into Wine; its ANSI code page stays 1252.
+        return dict(os.environ, QUARNEL_WINEPREFIX=self.prefix, QUARNEL_WINE_LOCALE="C.UTF-8")
+
+    def BeginCase(self):
+        super().BeginCase()
+        if not os.path.isdir(self.EtcFolder()):
+            subprocess.run([self.options.wine_run, "wineboot"], env=self.Environment(),
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=False)
+        hosts = self.HostsFile()
+        # A saved file that is still there was left by a case that was stopped: it is the original.
+        if os.path.lexists(self.saved_hosts):
+            if os.path.lexists(hosts):
+                os.remove(hosts)
+        elif os.path.lexists(hosts):
+            os.rename(hosts, self.saved_hosts)
+        self.listings[self.EtcFolder()] = set(os.listdir(self.EtcFolder()))
+
+    def EndCase(self):
+        hosts = self.HostsFile()
+        if os.path.lexists(hosts):
+            os.remove(hosts)
+        if os.path.lexists(self.saved_hosts):
+            os.rename(self.saved_hosts, hosts)
+        if self.drive:
+            os.remove(self.drive[0])
+            RemoveTree(self.drive[1])
+        super().EndCase()
+
+    def HostsFile(self):
+        return os.path.join(self.prefix, "drive_c", "windows", "system32", "drivers", "etc",
+                            "hosts")
+
+    def ProgramHosts(self):
+        return "C:\\windows\\System32\\drivers\\etc\\hosts"
+
+    def ProgramPath(self, relative):
+        # Wine's Z: drive is the Linux root.
+        root = "Z:" + self.root.replace("/", "\\")
+        return root + "\\" + relative.replace("/", "\\") if relative else root
+
+    def ReasonPattern(self, words):
+        # Wine's words, not Windows': some words that end without a full stop or a blank.
+        return rb"[A-Za-z](?:[^\r\n]*[^.\s])?"
+
+    def MakeDrive(self, letter):
+        # A tmpfs, so that a move between it and C: cannot be a rename.
+        folder = tempfile.mkdtemp(prefix="quarnel-drive-", dir="/dev/shm")
+        link = os.path.join(self.prefix, "dosdevices", letter.lower() + ":")
+        if os.path.lexists(link):
+            os.remove(link)
+        os.symlink(folder, link)
+        self.drive = (link, folder)
+        self.listings[folder] = set()
+
+    def Run(self, arguments, stdin_path, output, memory_limit):
+        assert memory_limit is None
+        # Wine quotes only the arguments that hold a space or a tab, while the program ends an
+        # unquoted argument at any control character. An argument with another one goes in
+        # quotes, as the native program's command line has it, through the launcher program.
+        if any(re.search(rb"[\x01-\x08\x0a-\x1f]", argument) for argument in arguments):
+            words = [b"quarnel"] + [b'"%s"' % a if re.search(rb"^$|[\x01-\x20]", a) else a
+                                    for a in arguments]
+            return self.RunCommandLine(b" ".join(words), stdin_path, output)
+        command = [os.fsencode(self.options.wine_run), os.fsencode(self.options.program)]
+        return self.Execute(command + arguments, self.Environment(), stdin_path, output)
+
+    def RunCommandLine(self, command_line, stdin_path, output):
+        env = self.Environment()
+        env["QUARNEL_LAUNCH_PROGRAM"] = "Z:" + self.options.program.replace("/", "\\")
+        env["QUARNEL_LAUNCH_COMMAND_LINE"] = os.fsdecode(command_line)
+        command = [self.options.wine_run, self.options.command_line_launcher]
+        return self.Execute([os.fsencode(word) for word in command], env, stdin_path, output)
+
+    # Wine keeps ReadOnly as the missing write bits, and Hidden and System in an extended
+    # attribute, as Samba does: "0x" and hexadecimal digits.
+    def GetAttributes(self, path):
+        attributes = kArchive
+        if not os.stat(path).st_mode & 0o222:
+            attributes |= kReadOnly
+        try:
+            attributes |= int(os.getxattr(path, self.kAttributeName).decode(), 16) & (
+                kHidden | kSystem)
+        except OSError:
+            pass
+        return attributes
+
+    def SetAttributes(self, path, attributes):
+        kept = attributes & (kHidden | kSystem)
+        if kept:
+            os.setxattr(path, self.kAttributeName, b"0x%x" % kept)
+        elif self.kAttributeName in os.listxattr(path):
+            os.removexattr(path, self.kAttributeName)
+        mode = os.stat(path).st_mode
+        os.chmod(path, mode & ~0o222 if attributes & kReadOnly else mode | stat.S_IWUSR)
+
+
+# --- Running a case ---
+
+def Show(data):
+    """Bytes as escaped lines, one per line of the data, for a failure report."""
+    if data is None:
+        return "    (not collected)"
+    lines = re.findall(rb"[^\n]*\n|[^\n]+", data) or [b""]
+    return "\n".join("    " + repr(line)[1:] for line in lines)
+
+
+def AttributeNames(attributes):
+    return "+".join(n for n, v in kAttributeWords.items() if attributes & v) or "none"
+
+
+class CaseRun:
+    """One case on one launcher: expands its placeholders, runs its steps, collects failures."""
+
+    def __init__(self, case, launcher):
+        self.case = case
+        self.launcher = launcher
+        self.failures = []
+
+    def Fail(self, where, message):
+        self.failures.append(f"{where}: {message}")
+
+    def Expand(self, text, depth=0):
+        def Replace(match):
+            name, argument = match.group(1), match.group(2)
+            if argument is None and name in self.case.defines:
+                return self.case.defines[name].Expand(self)
+            if argument is None and name == "hosts":
+                return self.launcher.ProgramHosts()
+            if argument is None and name == "root":
+                return self.launcher.ProgramPath("")
+            if argument is not None and name == "path":
+                return self.launcher.ProgramPath(argument)
+            if argument is not None and name == "reason":
+                return kReasonStart + argument + kReasonEnd
+            raise CaseError(f"{self.case.name}: unknown placeholder {match.group(0)}")
+
+        if depth > 20:
+            raise CaseError(f"{self.case.name}: placeholders without end")
+        expanded = re.sub(r"\{([a-z][a-z0-9-]*)(?::([^{}]*))?\}", Replace, text)
+        return expanded if expanded == text else self.Expand(expanded, depth + 1)
+
+    def LocalPath(self, word):
+        """The file on this machine that a PATH of the case names."""
+        for name, base in (("{hosts}", self.launcher.HostsFile), ("{etc}", self.launcher.EtcFolder),
+                           ("{drive}", lambda: self.launcher.drive[1])):
+            if word.startswith(name):
+                if name == "{drive}" and not self.launcher.drive:
+                    raise CaseError(f"{self.case.name}: {{drive}} before drive")
+                base, rest = base(), word[len(name):]
+                break
+        else:
+            base, rest = self.launcher.root, word
+        rest = ToBytes(self.Expand(rest)).decode("utf-8", "surrogateescape")
+        rest = rest.replace("\\", "/").strip("/")
+        return os.path.join(base, rest) if rest else base
+
+    def Run(self):
+        self.launcher.BeginCase()
+        try:
+            for step in self.case.steps:
+                if step[0] == "setup":
+                    self.Setup(*step[1:])
+                else:
+                    self.RunGroup(step[1])
+        finally:
+            self.launcher.EndCase()
+        return self.failures
+
+    def Setup(self, where, directive, tokens):
+        if directive == "drive":
+            self.launcher.MakeDrive(tokens[0][1])
+            return
+        path = self.LocalPath(tokens[0][1])
+        if directive == "folder":
+            os.makedirs(path, exist_ok=True)
+            return
+        if os.path.lexists(path):
+            os.remove(path)
+        if directive == "remove":
+            return
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if directive == "link":
+            os.symlink(self.LocalPath(tokens[1][1]), path)
+        elif directive == "fifo":
+            os.mkfifo(path)
+        else:
+            _, attributes, text = ParseFile(tokens, where)
+            with open(path, "wb") as file:
+                text.Write(file, self)
+            if attributes is not None:
+                self.launcher.SetAttributes(path, attributes)
+
+    def RunGroup(self, group):
+        stdin_path = os.path.join(self.launcher.work, "stdin")
+        with open(stdin_path, "wb") as stdin:
+            stdin.write(group.stdin.Bytes(self) if group.stdin else b"")
+        for where, arguments, command_line in group.runs:
+            if command_line is not None:
+                line = command_line.Bytes(self)
+                where += " (command line " + repr(line)[1:] + ")"
+                exit_code, stdout, stderr = self.launcher.RunCommandLine(line, stdin_path,
+                                                                         group.output)
+            else:
+                words = [ToBytes(self.Expand(value)) for _, value in arguments]
+                where += " (run " + " ".join(repr(word)[1:] for word in words) + ")"
+                exit_code, stdout, stderr = self.launcher.Run(words, stdin_path, group.output,
+                                                              group.memory_limit)
+            if exit_code != group.exit:
+                self.Fail(where, f"exit code {exit_code}, expected {group.exit}")
+            if group.stdout is not None:
+                self.CheckOutput(where, "standard output", group.stdout, stdout)
+            self.CheckOutput(where, "standard error", group.stderr or Text([("utf-8", 1, "")]),
+                             stderr)
+            for check in group.checks:
+                self.CheckFile(*check)
+
+    def CheckOutput(self, where, what, text, actual):
+        # Natively the system's reason is compared like the rest; under Wine it is a pattern.
+        expanded = text.Expand(self)
+        parts = re.split(f"{kReasonStart}(.*?){kReasonEnd}", expanded)
+        pattern = b"".join(re.escape(ToBytes(part)) if index % 2 == 0 else
+                           self.launcher.ReasonPattern(part) for index, part in enumerate(parts))
+        if not re.fullmatch(pattern, actual, re.DOTALL):
+            shown = ToBytes(expanded.replace(kReasonStart, "").replace(kReasonEnd, ""))
+            self.Fail(where, f"{what} differs\n  expected:\n{Show(shown)}\n"
+                             f"  actual:\n{Show(actual)}")
+
+    def CheckFile(self, where, directive, tokens):
+        path_word = tokens[0][1]
+        path = self.LocalPath(path_word)
+        if directive == "files-in":
+            expected = sorted(ToBytes(self.Expand(value)).decode("utf-8", "surrogateescape")
+                              for _, value in tokens[1:])
+            if not os.path.isdir(path):
+                self.Fail(where, f"{path_word} is not a folder")
+                return
+            before = self.launcher.listings.get(path, set())
+            actual = sorted(set(os.listdir(path)) - (before - set(expected)))
+            if actual != expected:
+                self.Fail(where, f"{path_word} holds {actual}, expected {expected}")
+            return
+        what = tokens[1][1] if len(tokens) == 2 and tokens[1][0] == "word" else "file"
+        if what == "missing":
+            if os.path.lexists(path):
+                self.Fail(where, f"{path_word} exists")
+        elif what == "folder":
+            if not os.path.isdir(path):
+                self.Fail(where, f"{path_word} is not a folder")
+        elif what == "link":
+            if not os.path.islink(path):
+                self.Fail(where, f"{path_word} is not a symbolic link")
+        elif not os.path.isfile(path):
+            self.Fail(where, f"{path_word} is missing or not a file")
+        else:
+            _, attributes, text = ParseFile(tokens, where)
+            with open(path, "rb") as file:
+                actual = file.read()
+            expected = text.Bytes(self)
+            if actual != expected:
+                self.Fail(where, f"{path_word} differs\n  expected:\n{Show(expected)}\n"
+                                 f"  actual:\n{Show(actual)}")
+            mask = self.launcher.attribute_mask
+            actual_attributes = self.launcher.GetAttributes(path) & mask
+            if attributes is not None and actual_attributes != attributes & mask:
+                self.Fail(where, f"{path_word} has the attributes "
+                                 f"{AttributeNames(actual_attributes)}, expected "
+                                 f"{AttributeNames(attributes & mask)}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[1])
+    parser.add_argument("--launcher", choices=["native", "wine"], required=True)
+    parser.add_argument("--program")
+    parser.add_argument("--wine-run")
+    parser.add_argument("--wine-prefix")
+    parser.add_argument("--command-line-launcher")
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("files", nargs="+")
+    options = parser.parse_args()
+    # The runs start in the case's own folder.
+    for name in ("program", "wine_run", "wine_prefix", "command_line_launcher"):
+        if getattr(options, name):
+            setattr(options, name, os.path.abspath(getattr(options, name)))
+    platform = "native" if options.launcher == "native" else "windows"
+    try:
+        if options.list:
+            for path in options.files:
+                subject = os.path.splitext(os.path.basename(path))[0]
+                for case in CaseFileReader(path).Read():
+                    if case.only in (None, platform):
+                        print(f"{subject}.{case.name}")
+            return 0
+        if len(options.files) != 2:
+            parser.error("name a case file and a case")
+        path, name = options.files
+        case = next((c for c in CaseFileReader(path).Read() if c.name == name), None)
+        if case is None:
+            raise CaseError(f"{path}: no case {name}")
+        if case.only not in (None, platform):
+            raise CaseError(f"{name} runs on {case.only} alone")
+        launcher = (NativeLauncher if options.launcher == "native" else WineLauncher)(options)
+        failures = CaseRun(case, launcher).Run()
+    except CaseError as error:
+        print(f"error: {error}", file=sys.stderr)
+        return 2
+    for failure in failures:
+        print(f"FAILED: {failure}", file=sys.stderr)
+    if failures:
+        print(f"{name}: {len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    print(f"{name}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
