@@ -15,4 +15,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # AddressSanitizer reserves its shadow memory up front, more than the address-space limit of the
 # out-of-memory test leaves; the ordinary suite runs that test.
 ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" \
-  -E 'EndToEndHostileFiles.RunningOutOfMemory' "$@"
+  -E 'EndToEnd.HostileFiles.RunningOutOfMemory' "$@"
