@@ -46,7 +46,7 @@ class CaseError(Exception):
 
 # --- Texts and placeholders ---
 
-def ToBytes(text):
+def encode_text(text):
     """The bytes of an expanded text: UTF-8, with single bytes kept as surrogate escapes."""
     return text.replace(kOpenBrace, "{").replace(kCloseBrace, "}").encode("utf-8",
                                                                          "surrogateescape")
@@ -58,22 +58,22 @@ class Text:
     def __init__(self, items):
         self.items = items  # (encoding, repeat, string)
 
-    def Expand(self, context):
+    def expand(self, context):
         pieces = []
         for encoding, repeat, string in self.items:
-            text = context.Expand(string)
+            text = context.expand(string)
             if encoding != "utf-8":
                 text = text.encode(encoding).decode("utf-8", "surrogateescape")
             pieces.append(text * repeat)
         return "".join(pieces)
 
-    def Bytes(self, context):
-        return ToBytes(self.Expand(context))
+    def encode(self, context):
+        return encode_text(self.expand(context))
 
-    def Write(self, file, context):
+    def write(self, file, context):
         """Writes the bytes to `file` a piece at a time, since a repeat may make a large file."""
         for encoding, repeat, string in self.items:
-            piece = Text([(encoding, 1, string)]).Bytes(context)
+            piece = Text([(encoding, 1, string)]).encode(context)
             while repeat > 0:
                 count = min(repeat, max(1, (1 << 20) // max(1, len(piece))))
                 file.write(piece * count)
@@ -87,7 +87,7 @@ kEscapes = {"r": "\r", "n": "\n", "t": "\t", "0": "\0", "\\": "\\", '"': '"', "{
 kHexEscapes = {"x": 2, "u": 4, "U": 8}
 
 
-def ReadString(line, at, where):
+def read_string(line, at, where):
     """The string that starts after the quote at `at`, and the position after its closing quote."""
     text = []
     while True:
@@ -116,7 +116,7 @@ def ReadString(line, at, where):
             raise CaseError(f"{where}: unknown escape \\{e}")
 
 
-def Tokenize(line, where):
+def tokenize(line, where):
     """The words and strings of one logical line, as ("word", str) and ("string", str)."""
     tokens = []
     at = 0
@@ -126,7 +126,7 @@ def Tokenize(line, where):
         elif line[at] == "#":
             break
         elif line[at] == '"':
-            string, at = ReadString(line, at + 1, where)
+            string, at = read_string(line, at + 1, where)
             tokens.append(("string", string))
         else:
             end = at
@@ -139,7 +139,7 @@ def Tokenize(line, where):
     return tokens
 
 
-def ParseText(tokens, where):
+def parse_text(tokens, where):
     """The TEXT that `tokens` make up, all of them."""
     items = []
     encoding, repeat = "utf-8", 1
@@ -162,21 +162,21 @@ def ParseText(tokens, where):
     return Text(items)
 
 
-def IsAttributes(token):
+def is_attributes(token):
     return token[0] == "word" and all(n in kAttributeWords for n in token[1].split("+"))
 
 
-def ParseFile(tokens, where):
+def parse_file(tokens, where):
     """PATH [ATTRS] TEXT: the path, the attribute set or None, and the text."""
     if len(tokens) < 2:
         raise CaseError(f"{where}: a path and a text are needed")
     attributes = None
-    if IsAttributes(tokens[1]):
+    if is_attributes(tokens[1]):
         attributes = 0
         for name in tokens[1][1].split("+"):
             attributes |= kAttributeWords[name]
         tokens = tokens[:1] + tokens[2:]
-    return tokens[0][1], attributes, ParseText(tokens[1:], where)
+    return tokens[0][1], attributes, parse_text(tokens[1:], where)
 
 
 class Group:
@@ -214,7 +214,7 @@ class CaseFileReader:
         self.group = None  # the group that takes the expectations that follow
         self.next_run = {"stdin": None, "output": "file", "memory_limit": None}
 
-    def Read(self):
+    def read(self):
         with open(self.path, encoding="utf-8") as file:
             physical = file.read().split("\n")
         # A line that starts with a blank continues the one above.
@@ -230,15 +230,15 @@ class CaseFileReader:
                 lines.append([number, line])
         for number, line in lines:
             where = f"{os.path.basename(self.path)}:{number}"
-            tokens = Tokenize(line, where)
+            tokens = tokenize(line, where)
             if tokens[0][0] != "word":
                 raise CaseError(f"{where}: a line starts with a directive")
-            self.Directive(tokens[0][1], tokens[1:], where)
+            self.take_directive(tokens[0][1], tokens[1:], where)
         for case in self.cases:
-            self.Check(case)
+            self.check_case(case)
         return self.cases
 
-    def Directive(self, directive, rest, where):
+    def take_directive(self, directive, rest, where):
         words = [value for _, value in rest]
         if directive == "case":
             if len(words) != 1 or not re.fullmatch(r"[A-Za-z0-9]+", words[0]):
@@ -252,7 +252,7 @@ class CaseFileReader:
             if len(rest) < 2 or not re.fullmatch(r"[a-z][a-z0-9-]*", words[0]):
                 raise CaseError(f"{where}: define takes a lower-case name and a text")
             (self.case.defines if self.case else self.defines)[words[0]] = \
-                ParseText(rest[1:], where)
+                parse_text(rest[1:], where)
         elif self.case is None:
             raise CaseError(f"{where}: {directive} outside a case")
         elif directive == "only":
@@ -260,15 +260,15 @@ class CaseFileReader:
                 raise CaseError(f"{where}: only native, or only windows")
             self.case.only = words[0]
         elif directive in ("run", "command-line"):
-            self.Run(directive, rest, where)
+            self.take_run(directive, rest, where)
         elif directive in ("exit", "stdout", "stderr", "after", "files-in"):
-            self.Expectation(directive, rest, where)
+            self.take_expectation(directive, rest, where)
         elif directive in ("stdin", "output", "limit-memory"):
-            self.NextRun(directive, rest, where)
+            self.take_next_run(directive, rest, where)
         elif directive in ("file", "folder", "link", "remove", "fifo", "drive"):
             counts = {"folder": 1, "remove": 1, "fifo": 1, "drive": 1, "link": 2}
             if directive == "file":
-                ParseFile(rest, where)
+                parse_file(rest, where)
             elif len(rest) != counts[directive]:
                 raise CaseError(f"{where}: {directive} takes {counts[directive]} word(s)")
             self.case.steps.append(("setup", where, directive, rest))
@@ -277,7 +277,7 @@ class CaseFileReader:
         else:
             raise CaseError(f"{where}: unknown directive {directive}")
 
-    def Run(self, directive, rest, where):
+    def take_run(self, directive, rest, where):
         if self.group is None or self.group.exit is not None:
             self.group = Group(**self.next_run)
             self.next_run = {"stdin": None, "output": "file", "memory_limit": None}
@@ -286,9 +286,9 @@ class CaseFileReader:
             self.group.runs.append((where, rest, None))
         else:
             self.case.hooks.add(directive)
-            self.group.runs.append((where, None, ParseText(rest, where)))
+            self.group.runs.append((where, None, parse_text(rest, where)))
 
-    def Expectation(self, directive, rest, where):
+    def take_expectation(self, directive, rest, where):
         if self.group is None:
             raise CaseError(f"{where}: {directive} before any run")
         if directive == "exit":
@@ -296,7 +296,7 @@ class CaseFileReader:
                 raise CaseError(f"{where}: exit takes a number")
             self.group.exit = int(rest[0][1])
         elif directive in ("stdout", "stderr"):
-            setattr(self.group, directive, ParseText(rest, where))
+            setattr(self.group, directive, parse_text(rest, where))
         elif directive == "files-in":
             if not rest:
                 raise CaseError(f"{where}: files-in takes a folder and names")
@@ -305,13 +305,13 @@ class CaseFileReader:
                                             ("word", "link")):
             self.group.checks.append((where, directive, rest))
         else:
-            ParseFile(rest, where)
+            parse_file(rest, where)
             self.group.checks.append((where, directive, rest))
 
-    def NextRun(self, directive, rest, where):
+    def take_next_run(self, directive, rest, where):
         words = [value for _, value in rest]
         if directive == "stdin":
-            self.next_run["stdin"] = ParseText(rest, where)
+            self.next_run["stdin"] = parse_text(rest, where)
         elif directive == "output":
             if len(words) != 1:
                 raise CaseError(f"{where}: output takes one word")
@@ -325,7 +325,7 @@ class CaseFileReader:
             self.case.hooks.add(directive)
 
     @staticmethod
-    def Check(case):
+    def check_case(case):
         groups = [step[1] for step in case.steps if step[0] == "group"]
         if not groups:
             raise CaseError(f"{case.where}: {case.name} runs nothing")
@@ -341,7 +341,7 @@ class CaseFileReader:
 
 # --- The launchers ---
 
-def RemoveTree(path):
+def remove_tree(path):
     # Folders need their owner's write bit for their files to go, unless root removes them.
     for folder, _, _ in os.walk(path):
         os.chmod(folder, os.stat(folder).st_mode | stat.S_IRWXU)
@@ -361,29 +361,29 @@ class Launcher:
         self.drive = None  # (drive link, its folder)
         self.listings = {}  # folder: the names it held when the case began
 
-    def BeginCase(self):
+    def begin_case(self):
         self.work = tempfile.mkdtemp(prefix="quarnel-case-")
         self.root = os.path.join(self.work, "root")
         os.mkdir(self.root)
 
-    def EndCase(self):
-        RemoveTree(self.work)
+    def end_case(self):
+        remove_tree(self.work)
 
-    def EtcFolder(self):
-        return os.path.dirname(self.HostsFile())
+    def etc_folder(self):
+        return os.path.dirname(self.hosts_file())
 
-    def MakeDrive(self, letter):
+    def make_drive(self, letter):
         raise CaseError("drive is a Windows hook")
 
-    def RunCommandLine(self, command_line, stdin_path, output):
+    def run_command_line(self, command_line, stdin_path, output):
         raise CaseError("command-line is a Windows hook")
 
-    def Execute(self, command, env, stdin_path, output, memory_limit=None):
+    def execute(self, command, env, stdin_path, output, memory_limit=None):
         """Runs `command` (a list of bytes) in the root: (exit code, stdout, stderr)."""
         if output == "console":
-            return self.ExecuteOnConsole(command, env, stdin_path)
+            return self.execute_on_console(command, env, stdin_path)
 
-        def LimitMemory():
+        def limit_memory():
             resource.setrlimit(resource.RLIMIT_AS, (memory_limit, memory_limit))
 
         out_path = os.path.join(self.work, "stdout")
@@ -404,7 +404,7 @@ class Launcher:
             with open(stdin_path, "rb") as stdin:
                 result = subprocess.run(command, cwd=self.root, env=env, stdin=stdin,
                                         stdout=target, stderr=subprocess.PIPE,
-                                        preexec_fn=LimitMemory if memory_limit else None,
+                                        preexec_fn=limit_memory if memory_limit else None,
                                         timeout=kRunTimeoutSeconds)
         finally:
             if writer is not None:
@@ -417,7 +417,7 @@ class Launcher:
                 stdout = out.read()
         return result.returncode, stdout, result.stderr
 
-    def ExecuteOnConsole(self, command, env, stdin_path):
+    def execute_on_console(self, command, env, stdin_path):
         # script(1) gives the program a pseudo-terminal as its controlling terminal, as a console
         # window would; without the terminal's own CR before LF, the bytes are the program's.
         shell = "stty -onlcr; exec " + " ".join(
@@ -435,30 +435,30 @@ class NativeLauncher(Launcher):
 
     kAttributeName = "user.quarnel.attributes"
 
-    def BeginCase(self):
-        super().BeginCase()
-        os.makedirs(self.EtcFolder())
+    def begin_case(self):
+        super().begin_case()
+        os.makedirs(self.etc_folder())
 
-    def HostsFile(self):
+    def hosts_file(self):
         return os.path.join(self.root, "System32", "drivers", "etc", "hosts")
 
-    def ProgramHosts(self):
-        return self.HostsFile()
+    def program_hosts(self):
+        return self.hosts_file()
 
-    def ProgramPath(self, relative):
+    def program_path(self, relative):
         return os.path.join(self.root, relative.replace("\\", "/")) if relative else self.root
 
-    def ReasonPattern(self, words):
-        return re.escape(ToBytes(words))
+    def reason_pattern(self, words):
+        return re.escape(encode_text(words))
 
-    def Run(self, arguments, stdin_path, output, memory_limit):
+    def run(self, arguments, stdin_path, output, memory_limit):
         env = dict(os.environ, WINDIR=self.root)
-        return self.Execute([os.fsencode(self.options.program)] + arguments, env, stdin_path,
+        return self.execute([os.fsencode(self.options.program)] + arguments, env, stdin_path,
                             output, memory_limit)
 
     # ReadOnly is the missing owner write bit; the rest sit in an extended attribute, and a file
     # without it carries Archive alone.
-    def GetAttributes(self, path):
+    def get_attributes(self, path):
         try:
             attributes = int(os.getxattr(path, self.kAttributeName).decode())
         except OSError:
@@ -467,7 +467,7 @@ class NativeLauncher(Launcher):
             attributes |= kReadOnly
         return attributes
 
-    def SetAttributes(self, path, attributes):
+    def set_attributes(self, path, attributes):
         os.setxattr(path, self.kAttributeName, str(attributes & ~kReadOnly).encode())
         mode = os.stat(path).st_mode
         os.chmod(path, mode & ~stat.S_IWUSR if attributes & kReadOnly else mode | stat.S_IWUSR)
@@ -485,53 +485,53 @@ class WineLauncher(Launcher):
         self.prefix = os.path.realpath(options.wine_prefix)
         self.saved_hosts = os.path.join(self.prefix, "quarnel-saved-hosts")
 
-    def Environment(self):
+    def environment(self):
         # A UTF-8 locale carries non-ASCII arguments into Wine; its ANSI code page stays 1252.
         return dict(os.environ, QUARNEL_WINEPREFIX=self.prefix, QUARNEL_WINE_LOCALE="C.UTF-8")
 
-    def BeginCase(self):
-        super().BeginCase()
-        if not os.path.isdir(self.EtcFolder()):
-            subprocess.run([self.options.wine_run, "wineboot"], env=self.Environment(),
+    def begin_case(self):
+        super().begin_case()
+        if not os.path.isdir(self.etc_folder()):
+            subprocess.run([self.options.wine_run, "wineboot"], env=self.environment(),
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, check=False)
-        hosts = self.HostsFile()
+        hosts = self.hosts_file()
         # A saved file that is still there was left by a case that was stopped: it is the original.
         if os.path.lexists(self.saved_hosts):
             if os.path.lexists(hosts):
                 os.remove(hosts)
         elif os.path.lexists(hosts):
             os.rename(hosts, self.saved_hosts)
-        self.listings[self.EtcFolder()] = set(os.listdir(self.EtcFolder()))
+        self.listings[self.etc_folder()] = set(os.listdir(self.etc_folder()))
 
-    def EndCase(self):
-        hosts = self.HostsFile()
+    def end_case(self):
+        hosts = self.hosts_file()
         if os.path.lexists(hosts):
             os.remove(hosts)
         if os.path.lexists(self.saved_hosts):
             os.rename(self.saved_hosts, hosts)
         if self.drive:
             os.remove(self.drive[0])
-            RemoveTree(self.drive[1])
-        super().EndCase()
+            remove_tree(self.drive[1])
+        super().end_case()
 
-    def HostsFile(self):
+    def hosts_file(self):
         return os.path.join(self.prefix, "drive_c", "windows", "system32", "drivers", "etc",
                             "hosts")
 
-    def ProgramHosts(self):
+    def program_hosts(self):
         return "C:\\windows\\System32\\drivers\\etc\\hosts"
 
-    def ProgramPath(self, relative):
+    def program_path(self, relative):
         # Wine's Z: drive is the Linux root.
         root = "Z:" + self.root.replace("/", "\\")
         return root + "\\" + relative.replace("/", "\\") if relative else root
 
-    def ReasonPattern(self, words):
+    def reason_pattern(self, words):
         # Wine's words, not Windows': some words that end without a full stop or a blank.
         return rb"[A-Za-z](?:[^\r\n]*[^.\s])?"
 
-    def MakeDrive(self, letter):
+    def make_drive(self, letter):
         # A tmpfs, so that a move between it and C: cannot be a rename.
         folder = tempfile.mkdtemp(prefix="quarnel-drive-", dir="/dev/shm")
         link = os.path.join(self.prefix, "dosdevices", letter.lower() + ":")
@@ -541,7 +541,7 @@ class WineLauncher(Launcher):
         self.drive = (link, folder)
         self.listings[folder] = set()
 
-    def Run(self, arguments, stdin_path, output, memory_limit):
+    def run(self, arguments, stdin_path, output, memory_limit):
         assert memory_limit is None
         # Wine quotes only the arguments that hold a space or a tab, while the program ends an
         # unquoted argument at any control character. An argument with another one goes in
@@ -549,20 +549,20 @@ class WineLauncher(Launcher):
         if any(re.search(rb"[\x01-\x08\x0a-\x1f]", argument) for argument in arguments):
             words = [b"quarnel"] + [b'"%s"' % a if re.search(rb"^$|[\x01-\x20]", a) else a
                                     for a in arguments]
-            return self.RunCommandLine(b" ".join(words), stdin_path, output)
+            return self.run_command_line(b" ".join(words), stdin_path, output)
         command = [os.fsencode(self.options.wine_run), os.fsencode(self.options.program)]
-        return self.Execute(command + arguments, self.Environment(), stdin_path, output)
+        return self.execute(command + arguments, self.environment(), stdin_path, output)
 
-    def RunCommandLine(self, command_line, stdin_path, output):
-        env = self.Environment()
+    def run_command_line(self, command_line, stdin_path, output):
+        env = self.environment()
         env["QUARNEL_LAUNCH_PROGRAM"] = "Z:" + self.options.program.replace("/", "\\")
         env["QUARNEL_LAUNCH_COMMAND_LINE"] = os.fsdecode(command_line)
         command = [self.options.wine_run, self.options.command_line_launcher]
-        return self.Execute([os.fsencode(word) for word in command], env, stdin_path, output)
+        return self.execute([os.fsencode(word) for word in command], env, stdin_path, output)
 
     # Wine keeps ReadOnly as the missing write bits, and Hidden and System in an extended
     # attribute, as Samba does: "0x" and hexadecimal digits.
-    def GetAttributes(self, path):
+    def get_attributes(self, path):
         attributes = kArchive
         if not os.stat(path).st_mode & 0o222:
             attributes |= kReadOnly
@@ -573,7 +573,7 @@ class WineLauncher(Launcher):
             pass
         return attributes
 
-    def SetAttributes(self, path, attributes):
+    def set_attributes(self, path, attributes):
         kept = attributes & (kHidden | kSystem)
         if kept:
             os.setxattr(path, self.kAttributeName, b"0x%x" % kept)
@@ -585,7 +585,7 @@ class WineLauncher(Launcher):
 
 # --- Running a case ---
 
-def Show(data):
+def show(data):
     """Bytes as escaped lines, one per line of the data, for a failure report."""
     if data is None:
         return "    (not collected)"
@@ -593,7 +593,7 @@ def Show(data):
     return "\n".join("    " + repr(line)[1:] for line in lines)
 
 
-def AttributeNames(attributes):
+def attribute_names(attributes):
     return "+".join(n for n, v in kAttributeWords.items() if attributes & v) or "none"
 
 
@@ -605,61 +605,58 @@ class CaseRun:
         self.launcher = launcher
         self.failures = []
 
-    def Fail(self, where, message):
+    def fail(self, where, message):
         self.failures.append(f"{where}: {message}")
 
-    def Expand(self, text, depth=0):
-        def Replace(match):
+    def expand(self, text, depth=0):
+        def replace(match):
             name, argument = match.group(1), match.group(2)
             if argument is None and name in self.case.defines:
-                return self.case.defines[name].Expand(self)
+                return self.case.defines[name].expand(self)
             if argument is None and name == "hosts":
-                return self.launcher.ProgramHosts()
+                return self.launcher.program_hosts()
             if argument is None and name == "root":
-                return self.launcher.ProgramPath("")
+                return self.launcher.program_path("")
             if argument is not None and name == "path":
-                return self.launcher.ProgramPath(argument)
+                return self.launcher.program_path(argument)
             if argument is not None and name == "reason":
                 return kReasonStart + argument + kReasonEnd
             raise CaseError(f"{self.case.name}: unknown placeholder {match.group(0)}")
 
         if depth > 20:
             raise CaseError(f"{self.case.name}: placeholders without end")
-        expanded = re.sub(r"\{([a-z][a-z0-9-]*)(?::([^{}]*))?\}", Replace, text)
-        return expanded if expanded == text else self.Expand(expanded, depth + 1)
+        expanded = re.sub(r"\{([a-z][a-z0-9-]*)(?::([^{}]*))?\}", replace, text)
+        return expanded if expanded == text else self.expand(expanded, depth + 1)
 
-    def LocalPath(self, word):
+    def local_path(self, word):
         """The file on this machine that a PATH of the case names."""
-        for name, base in (("{hosts}", self.launcher.HostsFile), ("{etc}", self.launcher.EtcFolder),
-                           ("{drive}", lambda: self.launcher.drive[1])):
-            if word.startswith(name):
-                if name == "{drive}" and not self.launcher.drive:
-                    raise CaseError(f"{self.case.name}: {{drive}} before drive")
-                base, rest = base(), word[len(name):]
-                break
-        else:
-            base, rest = self.launcher.root, word
-        rest = ToBytes(self.Expand(rest)).decode("utf-8", "surrogateescape")
+        if self.launcher.drive is None and word.startswith("{drive}"):
+            raise CaseError(f"{self.case.name}: {{drive}} before drive")
+        bases = {"{hosts}": self.launcher.hosts_file, "{etc}": self.launcher.etc_folder,
+                 "{drive}": lambda: self.launcher.drive[1]}
+        name = next((n for n in bases if word.startswith(n)), "")
+        base = bases[name]() if name else self.launcher.root
+        rest = encode_text(self.expand(word[len(name):])).decode("utf-8", "surrogateescape")
         rest = rest.replace("\\", "/").strip("/")
         return os.path.join(base, rest) if rest else base
 
-    def Run(self):
-        self.launcher.BeginCase()
+    def run(self):
+        self.launcher.begin_case()
         try:
             for step in self.case.steps:
                 if step[0] == "setup":
-                    self.Setup(*step[1:])
+                    self.setup(*step[1:])
                 else:
-                    self.RunGroup(step[1])
+                    self.run_group(step[1])
         finally:
-            self.launcher.EndCase()
+            self.launcher.end_case()
         return self.failures
 
-    def Setup(self, where, directive, tokens):
+    def setup(self, where, directive, tokens):
         if directive == "drive":
-            self.launcher.MakeDrive(tokens[0][1])
+            self.launcher.make_drive(tokens[0][1])
             return
-        path = self.LocalPath(tokens[0][1])
+        path = self.local_path(tokens[0][1])
         if directive == "folder":
             os.makedirs(path, exist_ok=True)
             return
@@ -669,91 +666,91 @@ class CaseRun:
             return
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if directive == "link":
-            os.symlink(self.LocalPath(tokens[1][1]), path)
+            os.symlink(self.local_path(tokens[1][1]), path)
         elif directive == "fifo":
             os.mkfifo(path)
         else:
-            _, attributes, text = ParseFile(tokens, where)
+            _, attributes, text = parse_file(tokens, where)
             with open(path, "wb") as file:
-                text.Write(file, self)
+                text.write(file, self)
             if attributes is not None:
-                self.launcher.SetAttributes(path, attributes)
+                self.launcher.set_attributes(path, attributes)
 
-    def RunGroup(self, group):
+    def run_group(self, group):
         stdin_path = os.path.join(self.launcher.work, "stdin")
         with open(stdin_path, "wb") as stdin:
-            stdin.write(group.stdin.Bytes(self) if group.stdin else b"")
+            stdin.write(group.stdin.encode(self) if group.stdin else b"")
         for where, arguments, command_line in group.runs:
             if command_line is not None:
-                line = command_line.Bytes(self)
+                line = command_line.encode(self)
                 where += " (command line " + repr(line)[1:] + ")"
-                exit_code, stdout, stderr = self.launcher.RunCommandLine(line, stdin_path,
+                exit_code, stdout, stderr = self.launcher.run_command_line(line, stdin_path,
                                                                          group.output)
             else:
-                words = [ToBytes(self.Expand(value)) for _, value in arguments]
+                words = [encode_text(self.expand(value)) for _, value in arguments]
                 where += " (run " + " ".join(repr(word)[1:] for word in words) + ")"
-                exit_code, stdout, stderr = self.launcher.Run(words, stdin_path, group.output,
+                exit_code, stdout, stderr = self.launcher.run(words, stdin_path, group.output,
                                                               group.memory_limit)
             if exit_code != group.exit:
-                self.Fail(where, f"exit code {exit_code}, expected {group.exit}")
+                self.fail(where, f"exit code {exit_code}, expected {group.exit}")
             if group.stdout is not None:
-                self.CheckOutput(where, "standard output", group.stdout, stdout)
-            self.CheckOutput(where, "standard error", group.stderr or Text([("utf-8", 1, "")]),
+                self.check_output(where, "standard output", group.stdout, stdout)
+            self.check_output(where, "standard error", group.stderr or Text([("utf-8", 1, "")]),
                              stderr)
             for check in group.checks:
-                self.CheckFile(*check)
+                self.check_file(*check)
 
-    def CheckOutput(self, where, what, text, actual):
+    def check_output(self, where, what, text, actual):
         # Natively the system's reason is compared like the rest; under Wine it is a pattern.
-        expanded = text.Expand(self)
+        expanded = text.expand(self)
         parts = re.split(f"{kReasonStart}(.*?){kReasonEnd}", expanded)
-        pattern = b"".join(re.escape(ToBytes(part)) if index % 2 == 0 else
-                           self.launcher.ReasonPattern(part) for index, part in enumerate(parts))
+        pattern = b"".join(re.escape(encode_text(part)) if index % 2 == 0 else
+                           self.launcher.reason_pattern(part) for index, part in enumerate(parts))
         if not re.fullmatch(pattern, actual, re.DOTALL):
-            shown = ToBytes(expanded.replace(kReasonStart, "").replace(kReasonEnd, ""))
-            self.Fail(where, f"{what} differs\n  expected:\n{Show(shown)}\n"
-                             f"  actual:\n{Show(actual)}")
+            shown = encode_text(expanded.replace(kReasonStart, "").replace(kReasonEnd, ""))
+            self.fail(where, f"{what} differs\n  expected:\n{show(shown)}\n"
+                             f"  actual:\n{show(actual)}")
 
-    def CheckFile(self, where, directive, tokens):
+    def check_file(self, where, directive, tokens):
         path_word = tokens[0][1]
-        path = self.LocalPath(path_word)
+        path = self.local_path(path_word)
         if directive == "files-in":
-            expected = sorted(ToBytes(self.Expand(value)).decode("utf-8", "surrogateescape")
+            expected = sorted(encode_text(self.expand(value)).decode("utf-8", "surrogateescape")
                               for _, value in tokens[1:])
             if not os.path.isdir(path):
-                self.Fail(where, f"{path_word} is not a folder")
+                self.fail(where, f"{path_word} is not a folder")
                 return
             before = self.launcher.listings.get(path, set())
             actual = sorted(set(os.listdir(path)) - (before - set(expected)))
             if actual != expected:
-                self.Fail(where, f"{path_word} holds {actual}, expected {expected}")
+                self.fail(where, f"{path_word} holds {actual}, expected {expected}")
             return
         what = tokens[1][1] if len(tokens) == 2 and tokens[1][0] == "word" else "file"
         if what == "missing":
             if os.path.lexists(path):
-                self.Fail(where, f"{path_word} exists")
+                self.fail(where, f"{path_word} exists")
         elif what == "folder":
             if not os.path.isdir(path):
-                self.Fail(where, f"{path_word} is not a folder")
+                self.fail(where, f"{path_word} is not a folder")
         elif what == "link":
             if not os.path.islink(path):
-                self.Fail(where, f"{path_word} is not a symbolic link")
+                self.fail(where, f"{path_word} is not a symbolic link")
         elif not os.path.isfile(path):
-            self.Fail(where, f"{path_word} is missing or not a file")
+            self.fail(where, f"{path_word} is missing or not a file")
         else:
-            _, attributes, text = ParseFile(tokens, where)
+            _, attributes, text = parse_file(tokens, where)
             with open(path, "rb") as file:
                 actual = file.read()
-            expected = text.Bytes(self)
+            expected = text.encode(self)
             if actual != expected:
-                self.Fail(where, f"{path_word} differs\n  expected:\n{Show(expected)}\n"
-                                 f"  actual:\n{Show(actual)}")
+                self.fail(where, f"{path_word} differs\n  expected:\n{show(expected)}\n"
+                                 f"  actual:\n{show(actual)}")
             mask = self.launcher.attribute_mask
-            actual_attributes = self.launcher.GetAttributes(path) & mask
+            actual_attributes = self.launcher.get_attributes(path) & mask
             if attributes is not None and actual_attributes != attributes & mask:
-                self.Fail(where, f"{path_word} has the attributes "
-                                 f"{AttributeNames(actual_attributes)}, expected "
-                                 f"{AttributeNames(attributes & mask)}")
+                self.fail(where, f"{path_word} has the attributes "
+                                 f"{attribute_names(actual_attributes)}, expected "
+                                 f"{attribute_names(attributes & mask)}")
 
 
 def main():
@@ -775,20 +772,20 @@ def main():
         if options.list:
             for path in options.files:
                 subject = os.path.splitext(os.path.basename(path))[0]
-                for case in CaseFileReader(path).Read():
+                for case in CaseFileReader(path).read():
                     if case.only in (None, platform):
                         print(f"{subject}.{case.name}")
             return 0
         if len(options.files) != 2:
             parser.error("name a case file and a case")
         path, name = options.files
-        case = next((c for c in CaseFileReader(path).Read() if c.name == name), None)
+        case = next((c for c in CaseFileReader(path).read() if c.name == name), None)
         if case is None:
             raise CaseError(f"{path}: no case {name}")
         if case.only not in (None, platform):
             raise CaseError(f"{name} runs on {case.only} alone")
         launcher = (NativeLauncher if options.launcher == "native" else WineLauncher)(options)
-        failures = CaseRun(case, launcher).Run()
+        failures = CaseRun(case, launcher).run()
     except CaseError as error:
         print(f"error: {error}", file=sys.stderr)
         return 2
