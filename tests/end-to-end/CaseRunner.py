@@ -37,7 +37,7 @@ kReasonStart, kReasonEnd = "\ue002", "\ue003"
 
 # The directives that only one platform can carry out, and that platform.
 kHooks = {"fifo": "native", "limit-memory": "native", "output device": "native",
-          "command-line": "windows", "drive": "windows"}
+          "command-line": "windows", "drive": "windows", "registry": "windows"}
 
 
 class CaseError(Exception):
@@ -265,10 +265,14 @@ class CaseFileReader:
             self.take_expectation(directive, rest, where)
         elif directive in ("stdin", "output", "limit-memory"):
             self.take_next_run(directive, rest, where)
-        elif directive in ("file", "folder", "link", "remove", "fifo", "drive"):
+        elif directive in ("file", "folder", "link", "remove", "fifo", "drive", "registry"):
             counts = {"folder": 1, "remove": 1, "fifo": 1, "drive": 1, "link": 2}
             if directive == "file":
                 parse_file(rest, where)
+            elif directive == "registry":
+                if len(rest) not in (2, 4):
+                    raise CaseError(f"{where}: registry takes a key and a name, then a type and "
+                                    "data to set the value or nothing to delete it")
             elif len(rest) != counts[directive]:
                 raise CaseError(f"{where}: {directive} takes {counts[directive]} word(s)")
             self.case.steps.append(("setup", where, directive, rest))
@@ -360,6 +364,7 @@ class Launcher:
         self.root = None
         self.drive = None  # (drive link, its folder)
         self.listings = {}  # folder: the names it held when the case began
+        self.made = []  # what the case made outside its own folder
 
     def begin_case(self):
         self.work = tempfile.mkdtemp(prefix="quarnel-case-")
@@ -367,13 +372,29 @@ class Launcher:
         os.mkdir(self.root)
 
     def end_case(self):
+        for path in reversed(self.made):
+            if os.path.isdir(path) and not os.path.islink(path):
+                remove_tree(path)
+            elif os.path.lexists(path):
+                os.remove(path)
         remove_tree(self.work)
+
+    def note_made(self, path):
+        """Notes the first missing folder on the way to `path`, or `path`, to go at the end."""
+        while not os.path.lexists(os.path.dirname(path)):
+            path = os.path.dirname(path)
+        # The HOSTS file has a way back of its own.
+        if os.path.commonpath([path, self.work]) != self.work and path != self.hosts_file():
+            self.made.append(path)
 
     def etc_folder(self):
         return os.path.dirname(self.hosts_file())
 
     def make_drive(self, letter):
         raise CaseError("drive is a Windows hook")
+
+    def set_registry_value(self, key, name, kind, data):
+        raise CaseError("registry is a Windows hook")
 
     def run_command_line(self, command_line, stdin_path, output):
         raise CaseError("command-line is a Windows hook")
@@ -439,6 +460,9 @@ class NativeLauncher(Launcher):
         super().begin_case()
         os.makedirs(self.etc_folder())
 
+    def windows_folder(self):
+        return self.root
+
     def hosts_file(self):
         return os.path.join(self.root, "System32", "drivers", "etc", "hosts")
 
@@ -484,6 +508,7 @@ class WineLauncher(Launcher):
         super().__init__(options)
         self.prefix = os.path.realpath(options.wine_prefix)
         self.saved_hosts = os.path.join(self.prefix, "quarnel-saved-hosts")
+        self.saved_values = {}  # (key, name): (type, data) or None, as they were before the case
 
     def environment(self):
         # A UTF-8 locale carries non-ASCII arguments into Wine; its ANSI code page stays 1252.
@@ -505,6 +530,8 @@ class WineLauncher(Launcher):
         self.listings[self.etc_folder()] = set(os.listdir(self.etc_folder()))
 
     def end_case(self):
+        for (key, name), value in self.saved_values.items():
+            self.write_registry_value(key, name, *(value or (None, None)))
         hosts = self.hosts_file()
         if os.path.lexists(hosts):
             os.remove(hosts)
@@ -515,9 +542,11 @@ class WineLauncher(Launcher):
             remove_tree(self.drive[1])
         super().end_case()
 
+    def windows_folder(self):
+        return os.path.join(self.prefix, "drive_c", "windows")
+
     def hosts_file(self):
-        return os.path.join(self.prefix, "drive_c", "windows", "system32", "drivers", "etc",
-                            "hosts")
+        return os.path.join(self.windows_folder(), "system32", "drivers", "etc", "hosts")
 
     def program_hosts(self):
         return "C:\\windows\\System32\\drivers\\etc\\hosts"
@@ -540,6 +569,29 @@ class WineLauncher(Launcher):
         os.symlink(folder, link)
         self.drive = (link, folder)
         self.listings[folder] = set()
+
+    def registry(self, *arguments):
+        """Runs Wine's reg with `arguments`: its exit code and standard output."""
+        result = subprocess.run([self.options.wine_run, "reg"] + list(arguments),
+                                env=self.environment(), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return result.returncode, result.stdout.decode("utf-8", "replace")
+
+    def set_registry_value(self, key, name, kind, data):
+        if (key, name) not in self.saved_values:
+            code, listing = self.registry("query", key, "/v", name)
+            # A value is listed as its name, its type and its data, apart by blanks.
+            fields = [line.split(None, 2) for line in listing.splitlines()]
+            self.saved_values[(key, name)] = next(
+                ((f[1], f[2] if len(f) > 2 else "") for f in fields if f and f[0] == name), None)
+        self.write_registry_value(key, name, kind, data)
+
+    def write_registry_value(self, key, name, kind, data):
+        """Gives the value `name` of `key` the type `kind` and `data`, or deletes it (None)."""
+        if kind is None:
+            self.registry("delete", key, "/v", name, "/f")
+        elif self.registry("add", key, "/v", name, "/t", kind, "/d", data, "/f")[0] != 0:
+            raise CaseError(f"cannot set {key}\\{name}")
 
     def run(self, arguments, stdin_path, output, memory_limit):
         assert memory_limit is None
@@ -633,6 +685,7 @@ class CaseRun:
         if self.launcher.drive is None and word.startswith("{drive}"):
             raise CaseError(f"{self.case.name}: {{drive}} before drive")
         bases = {"{hosts}": self.launcher.hosts_file, "{etc}": self.launcher.etc_folder,
+                 "{windows}": self.launcher.windows_folder,
                  "{drive}": lambda: self.launcher.drive[1]}
         name = next((n for n in bases if word.startswith(n)), "")
         base = bases[name]() if name else self.launcher.root
@@ -656,14 +709,22 @@ class CaseRun:
         if directive == "drive":
             self.launcher.make_drive(tokens[0][1])
             return
+        if directive == "registry":
+            values = [encode_text(self.expand(value)).decode("utf-8", "surrogateescape")
+                      for _, value in tokens]
+            self.launcher.set_registry_value(*(values + [None, None])[:4])
+            return
         path = self.local_path(tokens[0][1])
+        if directive == "remove":
+            if os.path.lexists(path):
+                os.remove(path)
+            return
+        self.launcher.note_made(path)
         if directive == "folder":
             os.makedirs(path, exist_ok=True)
             return
         if os.path.lexists(path):
             os.remove(path)
-        if directive == "remove":
-            return
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if directive == "link":
             os.symlink(self.local_path(tokens[1][1]), path)
