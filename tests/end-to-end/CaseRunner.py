@@ -850,6 +850,9 @@ def main():
     except CaseError as error:
         print(f"error: {error}", file=sys.stderr)
         return 2
+    except subprocess.TimeoutExpired as error:
+        print(f"FAILED: {name}: a run did not end within {error.timeout} s", file=sys.stderr)
+        return 1
     for failure in failures:
         print(f"FAILED: {failure}", file=sys.stderr)
     if failures:
