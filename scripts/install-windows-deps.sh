@@ -6,7 +6,7 @@ set -euo pipefail
 readonly kPcre2Version=10.42
 readonly kPcre2Revision=10.42-1
 readonly kPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
-  googletest)
+  googletest python3)
 
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$root_dir/build-windows}"
