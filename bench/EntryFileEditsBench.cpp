@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "fake/FakePlatform.h"
+#include "platform/FakePlatform.h"
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/HostsPath.h"

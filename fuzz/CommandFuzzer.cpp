@@ -11,7 +11,7 @@
 #include "FuzzInput.h"
 #include "cli/CommandLine.h"
 #include "cli/Run.h"
-#include "fake/FakePlatform.h"
+#include "platform/FakePlatform.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/Errors.h"
 #include "model/RowByRowModel.h"

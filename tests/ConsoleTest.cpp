@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/Console.h"
-#include "fake/FakePlatform.h"
+#include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {

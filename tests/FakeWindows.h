@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "fake/FakePlatform.h"
+#include "platform/FakePlatform.h"
 #include "hosts/Errors.h"
 #include "hosts/HostsPath.h"
 #include "text/Utf.h"

@@ -4,7 +4,7 @@
 #include "FakeWindows.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
-#include "fake/FakePlatform.h"
+#include "platform/FakePlatform.h"
 #include "maintenance/HostsAttributeModes.h"
 
 namespace quarnel {

@@ -16,7 +16,7 @@
 #include <random>
 #include <set>
 
-#include "fake/FakePlatform.h"
+#include "platform/FakePlatform.h"
 #include "text/Utf.h"
 
 namespace quarnel {

@@ -1,5 +1,5 @@
 // FakePlatform.cpp: the in-memory Windows.
-#include "fake/FakePlatform.h"
+#include "platform/FakePlatform.h"
 
 #include <algorithm>
 
