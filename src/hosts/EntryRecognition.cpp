@@ -25,6 +25,10 @@ bool IsWord(char byte) {
          byte == '_';
 }
 
+// IsDottedQuad and ColonAddress are the address of HostsPatterns.cpp written out by hand, the fast
+// path for plain lines; EntryRecognition.PlainLinesTakeTheAddressesThatAddressPatternTakes and
+// the entry fuzzer hold them against the patterns.
+
 // Whether `token` is all of "\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3}".
 bool IsDottedQuad(std::string_view token) {
   size_t pos = 0;

@@ -1,7 +1,9 @@
 // HostsPatterns.cpp: the patterns, put together from one spelling of the address and the word.
 #include "hosts/HostsPatterns.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace quarnel {
 namespace {

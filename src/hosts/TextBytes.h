@@ -20,9 +20,9 @@ struct TextBytes {
   std::string_view Text() const { return std::string_view(storage).substr(begin); }
 };
 
-// The text of the file bytes `bytes`, by the rules of DecodeTextLines: the encoding follows the
-// byte-order mark (UTF-8, UTF-16 LE or BE; strict UTF-8 without one); a mark alone is one empty
-// line. Raises EEncodingError on ill-formed UTF-8.
+// The text of the file bytes `bytes`: the encoding follows the byte-order mark (UTF-8, UTF-16 LE
+// or BE; strict UTF-8 without one); a UTF-16 file's unpaired surrogates and a lone last byte
+// become U+FFFD; a mark alone is one empty line. Raises EEncodingError on ill-formed UTF-8.
 TextBytes DecodeTextBytes(std::string bytes);
 
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
