@@ -23,8 +23,8 @@ std::u16string FileErrorMessage(std::u16string_view what, const std::u16string& 
          SystemReason(code);
 }
 
-std::string ReadFileBytes(const std::u16string& path) {
-  std::string bytes;
+ByteBuffer ReadFileBytes(const std::u16string& path) {
+  ByteBuffer bytes;
   const FileResult result = CurrentPlatform().ReadWholeFile(path, bytes);
   if (!result.ok()) {
     if (result.step == FileStep::kOpen) {

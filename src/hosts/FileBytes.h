@@ -16,7 +16,7 @@ std::u16string FileErrorMessage(std::u16string_view what, const std::u16string& 
 
 // The bytes of the file at `path`. Raises EFOpenError when it cannot be opened, EInOutError when
 // reading fails part-way.
-std::string ReadFileBytes(const std::u16string& path);
+ByteBuffer ReadFileBytes(const std::u16string& path);
 
 // Replaces the file at `path` with `bytes` in one step: on any failure it stays as it was.
 // Raises EFCreateError when it cannot be created or replaced (missing directory, no access,

@@ -20,7 +20,8 @@ bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // The UTF-16 `bytes` (without their mark) as UTF-8 with CR LF after every line; an unpaired
 // surrogate becomes U+FFFD and is noted in `text.unpaired`, a lone last byte becomes U+FFFD.
 void ConvertUtf16(std::string_view bytes, bool little, TextBytes& text) {
-  std::string& out = text.storage;
+  text.is_converted = true;
+  std::string& out = text.converted;
   out.reserve(bytes.size() / 2 * 3 + 8);
   const size_t count = bytes.size() / 2;
   const auto unit_at = [&](size_t i) -> char32_t {
@@ -60,15 +61,16 @@ void ConvertUtf16(std::string_view bytes, bool little, TextBytes& text) {
 
 }  // namespace
 
-TextBytes DecodeTextBytes(std::string bytes) {
+TextBytes DecodeTextBytes(ByteBuffer bytes) {
   TextBytes text;
-  const std::string_view view(bytes);
+  const std::string_view view = bytes.View();
   const bool utf16_little = StartsWith(view, "\xFF\xFE");
   const bool utf16_big = StartsWith(view, "\xFE\xFF");
   if (utf16_little || utf16_big) {
     // A file that holds a byte-order mark and nothing else is one empty line.
     if (view.size() == 2) {
-      text.storage = "\r\n";
+      text.is_converted = true;
+      text.converted = "\r\n";
     } else {
       ConvertUtf16(view.substr(2), utf16_little, text);
     }
@@ -76,14 +78,17 @@ TextBytes DecodeTextBytes(std::string bytes) {
   }
   const bool marked = StartsWith(view, "\xEF\xBB\xBF");
   if (marked && view.size() == 3) {
-    text.storage = "\r\n";
+    text.is_converted = true;
+    text.converted = "\r\n";
     return text;
   }
   text.begin = marked ? 3 : 0;
   if (!IsWellFormedUtf8(view.substr(text.begin))) throw EEncodingError();
-  text.storage = std::move(bytes);
+  text.file = std::move(bytes);
   return text;
 }
+
+TextBytes DecodeTextBytes(std::string_view bytes) { return DecodeTextBytes(ByteBuffer(bytes)); }
 
 TextBytes ReadTextBytes(const std::u16string& path) { return DecodeTextBytes(ReadFileBytes(path)); }
 

@@ -6,24 +6,32 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Platform.h"
+
 namespace quarnel {
 
 // The text of a file as UTF-8 without a byte-order mark. A UTF-8 file is kept as read; a UTF-16
 // file is converted once, its line breaks written as CR LF.
 struct TextBytes {
-  std::string storage;
-  size_t begin = 0;  // where the text starts in `storage`, past a UTF-8 byte-order mark
+  ByteBuffer file;         // the bytes of a UTF-8 file, as read
+  size_t begin = 0;        // where the text starts in `file`, past a byte-order mark
+  std::string converted;   // the text of a UTF-16 file
+  bool is_converted = false;
   // Offsets in Text() of the U+FFFD that stand for unpaired surrogates of a UTF-16 file, in
   // ascending order. Lines that hold one are no entry and yield no name.
   std::vector<size_t> unpaired;
 
-  std::string_view Text() const { return std::string_view(storage).substr(begin); }
+  std::string_view Text() const {
+    return is_converted ? std::string_view(converted) : file.View().substr(begin);
+  }
 };
 
 // The text of the file bytes `bytes`: the encoding follows the byte-order mark (UTF-8, UTF-16 LE
 // or BE; strict UTF-8 without one); a UTF-16 file's unpaired surrogates and a lone last byte
 // become U+FFFD; a mark alone is one empty line. Raises EEncodingError on ill-formed UTF-8.
-TextBytes DecodeTextBytes(std::string bytes);
+TextBytes DecodeTextBytes(ByteBuffer bytes);
+// DecodeTextBytes of a copy of `bytes`.
+TextBytes DecodeTextBytes(std::string_view bytes);
 
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
 TextBytes ReadTextBytes(const std::u16string& path);

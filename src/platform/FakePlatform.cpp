@@ -104,7 +104,7 @@ std::optional<std::u16string> FakePlatform::GetEnvironmentVariable(const std::u1
 
 void FakePlatform::Sleep(uint32_t milliseconds) { sleeps.push_back(milliseconds); }
 
-FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& bytes) {
+FileResult FakePlatform::ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) {
   const std::u16string full = Resolved(path);
   if (const uint32_t code = CountCall()) return {code, FileStep::kOpen};
   if (const uint32_t code = TakeFailure(FileStep::kOpen)) return {code, FileStep::kOpen};
@@ -117,7 +117,7 @@ FileResult FakePlatform::ReadWholeFile(const std::u16string& path, std::string& 
   if (held.count(full) != 0) return {kErrorSharingViolation, FileStep::kOpen};
   if (const uint32_t code = CountCall()) return {code, FileStep::kRead};
   if (const uint32_t code = TakeFailure(FileStep::kRead)) return {code, FileStep::kRead};
-  bytes = found->second.bytes;
+  bytes = ByteBuffer(found->second.bytes);
   return {};
 }
 

@@ -87,7 +87,8 @@ class FakePlatform final : public Platform {
   std::u16string GetCommandLine() override;
   std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override;
   void Sleep(uint32_t milliseconds) override;
-  FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override;
+  using Platform::ReadWholeFile;
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override;
   FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
                           std::unique_ptr<FileReplacement>& replacement) override;
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override;

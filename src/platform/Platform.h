@@ -87,6 +87,36 @@ std::u16string NewTemporaryFileName(std::u16string_view file_name);
 // What `name` (the last part of a path) is to the file named `file_name`.
 TemporaryKind TemporaryKindOf(std::u16string_view name, std::u16string_view file_name);
 
+// The bytes of a file read whole: one block whose room is not cleared before a read fills it, so
+// that a large file is written to memory once, by the read.
+class ByteBuffer {
+ public:
+  ByteBuffer() = default;
+  explicit ByteBuffer(std::string_view bytes)
+      : data_(new char[bytes.size()]), size_(bytes.size()), capacity_(bytes.size()) {
+    bytes.copy(data_.get(), bytes.size());
+  }
+  // Room for `capacity` bytes past the first `size()`, which stay; the rest is left uncleared.
+  void Reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    std::string_view(data_.get(), size_).copy(grown.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  char* data() { return data_.get(); }
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  // Counts the first `size` bytes of the room as held (at most the capacity).
+  void Resize(size_t size) { size_ = size <= capacity_ ? size : capacity_; }
+  std::string_view View() const { return std::string_view(data_.get(), size_); }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 // The new text of a file being replaced, written piece by piece, then put in the file's place in
 // one step (see Platform::BeginReplace). Dropped before Commit succeeds, it is abandoned: the
 // temporary file goes and the target stays as it was.
@@ -127,7 +157,14 @@ class Platform {
   // but not write it, and a file held for a moment by another program is tried again for a few
   // seconds. Fails at kOpen (missing, a directory or anything else that is not a regular file, no
   // access, held for writing, a link that another user planted in a shared folder) or at kRead.
-  virtual FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) = 0;
+  virtual FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) = 0;
+  // ReadWholeFile into a string, for callers that want one.
+  FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) {
+    ByteBuffer buffer;
+    const FileResult result = ReadWholeFile(path, buffer);
+    bytes.assign(buffer.View());
+    return result;
+  }
   // Begins to replace the file at `path`, handing the new text's file to `replacement`: a
   // temporary file beside the target's full path (see NewTemporaryFileName) that is written,
   // flushed, given the target's attributes, permissions and security, then takes the target's

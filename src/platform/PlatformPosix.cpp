@@ -458,7 +458,8 @@ class PosixPlatform final : public Platform {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
-  FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override {
+  using Platform::ReadWholeFile;
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override {
     std::string native;
     if (const int error = ResolveLinks(NativePath(path), native); error != 0) {
       return {WindowsError(error, native), FileStep::kOpen};
@@ -474,23 +475,22 @@ class PosixPlatform final : public Platform {
     if (!S_ISREG(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
-    bytes.clear();
-    bytes.resize(static_cast<size_t>(info.st_size) + 1);
-    size_t filled = 0;
+    bytes = ByteBuffer();
+    bytes.Reserve(static_cast<size_t>(info.st_size) + 1);
     for (;;) {
-      if (filled == bytes.size()) {
-        bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
+      if (bytes.size() == bytes.capacity()) {
+        bytes.Reserve(bytes.capacity() + std::max<size_t>(bytes.capacity() / 2, 4096));
       }
-      const ssize_t size = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+      const ssize_t size =
+          ::read(fd.get(), bytes.data() + bytes.size(), bytes.capacity() - bytes.size());
       if (size < 0 && errno == EINTR) continue;
       if (size < 0) {
-        bytes.clear();
+        bytes = ByteBuffer();
         return {WindowsError(errno), FileStep::kRead};
       }
       if (size == 0) break;
-      filled += static_cast<size_t>(size);
+      bytes.Resize(bytes.size() + static_cast<size_t>(size));
     }
-    bytes.resize(filled);
     return {};
   }
 

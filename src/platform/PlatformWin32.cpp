@@ -485,8 +485,9 @@ class Win32Platform final : public Platform {
 
   // Files -----------------------------------------------------------------
 
-  FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) override {
-    bytes.clear();
+  using Platform::ReadWholeFile;
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override {
+    bytes = ByteBuffer();
     const std::wstring name = ToWide(path);
     HeldFileRetry retry;
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -503,23 +504,22 @@ class Win32Platform final : public Platform {
     // and the buffer grows only for a file that grows meanwhile.
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) size.QuadPart = 0;
-    bytes.resize(static_cast<size_t>(size.QuadPart) + 1);
-    size_t filled = 0;
+    bytes.Reserve(static_cast<size_t>(size.QuadPart) + 1);
     for (;;) {
-      if (filled == bytes.size()) {
-        bytes.resize(bytes.size() + std::max<size_t>(bytes.size() / 2, 4096));
+      if (bytes.size() == bytes.capacity()) {
+        bytes.Reserve(bytes.capacity() + std::max<size_t>(bytes.capacity() / 2, 4096));
       }
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1u << 30));
+      const DWORD chunk =
+          static_cast<DWORD>(std::min<size_t>(bytes.capacity() - bytes.size(), 1u << 30));
       DWORD read = 0;
-      if (!ReadFile(file.get(), bytes.data() + filled, chunk, &read, nullptr)) {
+      if (!ReadFile(file.get(), bytes.data() + bytes.size(), chunk, &read, nullptr)) {
         const DWORD error = GetLastError();
-        bytes.clear();
+        bytes = ByteBuffer();
         return {error, FileStep::kRead};
       }
       if (read == 0) break;
-      filled += read;
+      bytes.Resize(bytes.size() + read);
     }
-    bytes.resize(filled);
     return {};
   }
 
