@@ -150,6 +150,62 @@ TEST(RunSweep, EveryCommandLeavesUsersFilesAndSweepsWhatKilledRunsLeft) {
   }
 }
 
+TEST(RunConverges, AnEditThatChangesNoByteWritesNothing) {
+  const std::string kHosts = "# mine\r\n127.0.0.1 localhost\r\n0.0.0.0 ads.example\r\n";
+  struct Case {
+    const char* why;
+    std::u16string command;
+    std::string hosts;
+    uint32_t attributes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"/a of the entry as it stands", u"/a 0.0.0.0 ads.example", kHosts, kAttributeArchive, false},
+      {"/r of a name not there", u"/r other.example", kHosts, kAttributeArchive, false},
+      {"/am of entries as they stand", u"/am C:\\work\\list.txt", kHosts, kAttributeArchive,
+       false},
+      {"/rm of names not there", u"/rm C:\\work\\absent.txt", kHosts, kAttributeArchive, false},
+      // A protected file is no longer refused where nothing is to be written.
+      {"/rip of an address not there", u"/rip 10.9.9.9 10.8.8.8", kHosts, kAttributeReadOnly,
+       false},
+      {"/res of the text there", u"/res C:\\work\\same.txt", kHosts, kAttributeArchive, false},
+      {"/a of the entry in another letter case", u"/a 0.0.0.0 ADS.example", kHosts,
+       kAttributeArchive, true},
+      {"/r of the last line", u"/r ads.example", kHosts, kAttributeArchive, true},
+      {"line breaks other than CR LF", u"/r other.example", "# mine\n127.0.0.1 localhost\n",
+       kAttributeArchive, true},
+      {"a byte-order mark", u"/r other.example", "\xEF\xBB\xBF# mine\r\n", kAttributeArchive,
+       true},
+      {"no line break at the end", u"/r other.example", "# mine", kAttributeArchive, true},
+      {"UTF-16", u"/r other.example", std::string("\xFF\xFE#\0\r\0\n\0", 8), kAttributeArchive,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeWindows windows;
+    windows.SetHosts(c.hosts, c.attributes);
+    windows.SetEntryFile("0.0.0.0 ads.example\r\n");
+    windows.fake.AddFile(u"C:\\work\\absent.txt", "absent.example\r\n");
+    windows.fake.AddFile(u"C:\\work\\same.txt", kHosts);
+    windows.fake.command_line = u"quarnel.exe " + c.command;
+    EXPECT_EQ(kExitSuccess, quarnel::Run()) << windows.fake.output;
+    EXPECT_TRUE(windows.fake.output.ends_with("Done.\r\n")) << windows.fake.output;
+    EXPECT_EQ(c.written, !windows.fake.replacements_begun.empty());
+    if (!c.written) {
+      EXPECT_EQ(c.hosts, windows.Hosts());
+    }
+  }
+}
+
+TEST(RunConverges, AttributesAsAskedAreLeftAlone) {
+  FakeWindows windows;
+  windows.SetHosts("x", kAttributeReadOnly);
+  windows.fake.command_line = u"quarnel.exe /attr r";
+  EXPECT_EQ(kExitSuccess, quarnel::Run());
+  EXPECT_EQ("Changing Attributes for HOSTS file...\r\nDone.\r\n", windows.fake.output);
+  EXPECT_TRUE(windows.fake.attribute_changes.empty());
+}
+
 TEST_F(RunTest, NewHostsFileKeepsTheAttributesItWasCreatedWith) {
   EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
   EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);

@@ -14,7 +14,7 @@ void ReplaceAddress(const std::u16string& old_address, const std::u16string& new
   // No line of the file holds an unpaired surrogate, so such an argument matches nothing.
   const bool old_well_formed = IsWellFormedUtf16(old_address);
   // A protected HOSTS file is not this command's to replace.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kRefuse);
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kRefuse, hosts.Raw());
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     // Non-entry lines have an empty address, which no old address may stand for.
     if (line.address.empty() || !old_well_formed || line.address != old_bytes) {

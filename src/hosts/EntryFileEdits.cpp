@@ -83,7 +83,8 @@ void AddEntriesFromFile(const std::u16string& path) {
   });
   std::vector<bool> placed(names.size(), false);
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes);
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes,
+                    hosts_exists ? hosts.Raw() : std::nullopt);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
     if (name == HostNameIndex::kNone) {
@@ -113,7 +114,7 @@ void RemoveEntriesFromFile(const std::u16string& path) {
   });
   TextBytes hosts = LoadHostsText();
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes);
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes, hosts.Raw());
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
       output.Keep(line.text);

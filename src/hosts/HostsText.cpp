@@ -28,8 +28,4 @@ TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }
 
 TextBytes DefaultHostsTextBytes() { return DecodeTextBytes(std::string(DefaultHostsText())); }
 
-TextBytes LoadHostsTextOrDefault() {
-  return HostsFileExists() ? LoadHostsText() : DefaultHostsTextBytes();
-}
-
 }  // namespace quarnel

@@ -29,10 +29,6 @@ TextBytes DefaultHostsTextBytes();
 // The HOSTS file at HostsPath. Raises what ReadTextBytes raises.
 TextBytes LoadHostsText();
 
-// The HOSTS file at HostsPath, or DefaultHostsTextBytes where there is no HOSTS file (see
-// HostsFileExists). Raises what HostsFileExists and ReadTextBytes raise.
-TextBytes LoadHostsTextOrDefault();
-
 // Calls `visit(line)` with every line of `hosts`, recognized.
 template <typename Visit>
 void ForEachHostsLine(const TextBytes& hosts, Visit visit) {

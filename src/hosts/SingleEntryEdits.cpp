@@ -19,11 +19,14 @@ bool IsEntryOf(const HostsLine& line, std::string_view host, bool host_well_form
 }  // namespace
 
 void AddEntry(const std::u16string& address, const std::u16string& host) {
-  TextBytes hosts = LoadHostsTextOrDefault();
+  const bool hosts_exists = HostsFileExists();
+  const TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
   const std::string address_bytes = ToUtf8(address), host_bytes = ToUtf8(host);
   const bool host_well_formed = IsWellFormedUtf16(host);
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes);
+  // The same bytes again are not written: the file stays as it is.
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes,
+                    hosts_exists ? hosts.Raw() : std::nullopt);
   bool placed = false;
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (!IsEntryOf(line, host_bytes, host_well_formed)) {
@@ -40,11 +43,11 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
 }
 
 void RemoveEntry(const std::u16string& host) {
-  TextBytes hosts = LoadHostsText();
+  const TextBytes hosts = LoadHostsText();
   const std::string host_bytes = ToUtf8(host);
   const bool host_well_formed = IsWellFormedUtf16(host);
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes);
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes, hosts.Raw());
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (IsEntryOf(line, host_bytes, host_well_formed)) {
       output.Drop(line.text);

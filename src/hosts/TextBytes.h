@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ struct TextBytes {
 
   std::string_view Text() const {
     return is_converted ? std::string_view(converted) : file.View().substr(begin);
+  }
+  // The bytes of the file as they were read, where the text keeps them (a UTF-8 file).
+  std::optional<std::string_view> Raw() const {
+    if (is_converted) return std::nullopt;
+    return file.View();
   }
 };
 

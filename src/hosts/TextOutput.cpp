@@ -15,11 +15,13 @@ constexpr size_t kMaxPending = 1024;
 }  // namespace
 
 TextOutput::TextOutput(const TextBytes& text, std::u16string path,
-                       ProtectedTarget protected_target)
-    : text_(text.Text()), path_(std::move(path)),
-      replacement_(BeginFileReplacement(path_, protected_target)) {
+                       ProtectedTarget protected_target,
+                       std::optional<std::string_view> target_now)
+    : text_(text.Text()), path_(std::move(path)), protected_target_(protected_target),
+      target_now_(target_now) {
   buffer_.reserve(kBufferSize);
   pending_.reserve(kMaxPending);
+  if (!target_now_) Diverge();
 }
 
 TextOutput::~TextOutput() = default;
@@ -52,6 +54,9 @@ void TextOutput::Add(std::initializer_list<std::string_view> pieces) { PutNewLin
 
 void TextOutput::Finish() {
   EndRun();
+  // The very bytes that are there already: nothing to write.
+  if (target_now_ && repeated_ == target_now_->size()) return;
+  if (!replacement_) Diverge();
   // Written even when nothing is left: an empty file is written too, and may fail as any other.
   const FileResult written = replacement_->Write(pending_);
   if (!written.ok()) ThrowWriteError(path_, written);
@@ -87,6 +92,12 @@ void TextOutput::PutNewLine(std::initializer_list<std::string_view> pieces) {
   for (const std::string_view piece : pieces) buffer_.append(piece);
   buffer_.append(kLineBreak);
   const std::string_view line = std::string_view(buffer_).substr(start);
+  if (!replacement_) {
+    Put(line);
+    // Repeated, it need not be kept.
+    if (!replacement_) buffer_.resize(start);
+    return;
+  }
   // A new line right after the one before it in the buffer joins its piece.
   if (!pending_.empty() && pending_.back().data() + pending_.back().size() == line.data()) {
     pending_.back() = std::string_view(pending_.back().data(), pending_.back().size() + size);
@@ -96,8 +107,23 @@ void TextOutput::PutNewLine(std::initializer_list<std::string_view> pieces) {
 }
 
 void TextOutput::Put(std::string_view piece) {
+  if (!replacement_) {
+    const std::string_view now = target_now_->substr(repeated_, piece.size());
+    // A run of kept lines of the very text is its own bytes: no need to compare them.
+    if (now.size() == piece.size() && (now.data() == piece.data() || now == piece)) {
+      repeated_ += piece.size();
+      return;
+    }
+    Diverge();
+  }
   if (pending_.size() == kMaxPending) WritePending();
   pending_.push_back(piece);
+}
+
+void TextOutput::Diverge() {
+  replacement_ = BeginFileReplacement(path_, protected_target_);
+  if (repeated_ > 0) pending_.push_back(target_now_->substr(0, repeated_));
+  target_now_.reset();
 }
 
 void TextOutput::WritePending() {

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,14 @@ namespace quarnel {
 // Finish is called (as WriteFileBytes replaces it; a protected target as `protected_target` says).
 // Nothing of the text is copied: a kept line is written from the text's own bytes, runs of kept
 // lines already followed by CR LF in one piece; only new lines pass through a small buffer.
-// Dropped before Finish, the new file is abandoned and the target stays as it was.
+// Dropped before Finish, the new file is abandoned and the target stays as it was. Where the bytes
+// of the target as it is now are given (`target_now`), a result of the very same bytes is not
+// written at all: no temporary file, no replace; the file is begun only where the result first
+// differs from them.
 class TextOutput {
  public:
-  TextOutput(const TextBytes& text, std::u16string path, ProtectedTarget protected_target);
+  TextOutput(const TextBytes& text, std::u16string path, ProtectedTarget protected_target,
+             std::optional<std::string_view> target_now = std::nullopt);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
   ~TextOutput();
@@ -43,10 +48,15 @@ class TextOutput {
   void PutNewLine(std::initializer_list<std::string_view> pieces);
   void Put(std::string_view piece);
   void WritePending();
+  // Begins the new file, its first piece the part of `target_now_` that the output repeated.
+  void Diverge();
 
   std::string_view text_;
   std::u16string path_;
-  std::unique_ptr<FileReplacement> replacement_;
+  ProtectedTarget protected_target_;
+  std::unique_ptr<FileReplacement> replacement_;  // begun once the output differs
+  std::optional<std::string_view> target_now_;  // while the output repeats it
+  size_t repeated_ = 0;                          // how much of `target_now_` it has repeated
   // Kept lines of the text, already followed by CR LF there, not yet handed to `pending_`.
   const char* run_begin_ = nullptr;
   const char* run_end_ = nullptr;

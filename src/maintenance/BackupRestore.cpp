@@ -1,9 +1,9 @@
 // BackupRestore.cpp: the HOSTS file copied to a backup file and back, converted only where needed.
 #include "maintenance/BackupRestore.h"
 
-#include "hosts/DefaultHosts.h"
 #include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
+#include "hosts/HostsText.h"
 #include "hosts/TextBytes.h"
 #include "hosts/TextOutput.h"
 #include "maintenance/BackupDirectory.h"
@@ -14,9 +14,11 @@ namespace quarnel {
 namespace {
 
 // Writes the lines of `text` to `path`: a UTF-8 file whose lines all end in CR LF is written as
-// it stands, anything else (a mark, UTF-16, other line breaks) as UTF-8 with CR LF.
-void WriteTextCopy(const std::u16string& path, const TextBytes& text) {
-  TextOutput output(text, path, ProtectedTarget::kRefuse);
+// it stands, anything else (a mark, UTF-16, other line breaks) as UTF-8 with CR LF. Where
+// `target_now` holds the very bytes that would be written, nothing is.
+void WriteTextCopy(const std::u16string& path, const TextBytes& text,
+                   std::optional<std::string_view> target_now = std::nullopt) {
+  TextOutput output(text, path, ProtectedTarget::kRefuse, target_now);
   ForEachTextLine(text, [&output](std::string_view line, bool) { output.Keep(line); });
   output.Finish();
 }
@@ -37,12 +39,12 @@ void RestoreHosts(const std::u16string& path) {
   // A restore leaves the HOSTS file with Archive alone, whatever becomes of it; a file whose
   // attributes cannot be set is restored all the same (or refused, if it stays protected).
   WriteHostsAttributes(kAttributeArchive);
-  if (path.empty()) {
-    WriteDefaultHosts();
-    return;
-  }
-  TextBytes text = ReadTextBytes(path);
-  WriteTextCopy(HostsPath(), text);
+  const TextBytes text = path.empty() ? DefaultHostsTextBytes() : ReadTextBytes(path);
+  // A HOSTS file that holds these very bytes already is left as it is; one that cannot be read
+  // is written all the same.
+  ByteBuffer hosts_now;
+  const bool known = CurrentPlatform().ReadWholeFile(HostsPath(), hosts_now).ok();
+  WriteTextCopy(HostsPath(), text, known ? std::optional(hosts_now.View()) : std::nullopt);
 }
 
 }  // namespace quarnel

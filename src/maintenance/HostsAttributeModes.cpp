@@ -23,7 +23,8 @@ std::optional<uint32_t> AttributesOfMode(const std::u16string& mode) {
 
 void SetHostsAttributes(const std::u16string& mode) {
   const auto attributes = AttributesOfMode(mode);
-  if (!attributes) return;
+  // Attributes that are as asked already are left alone: nothing changes on the file.
+  if (!attributes || ReadHostsAttributes() == *attributes) return;
   const uint32_t error = WriteHostsAttributes(*attributes);
   if (error == 0) return;
   // A script that protects the file must learn that it did not.

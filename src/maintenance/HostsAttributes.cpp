@@ -6,6 +6,16 @@
 
 namespace quarnel {
 
+uint32_t ReadHostsAttributes() {
+  Platform& platform = CurrentPlatform();
+  const uint32_t attributes = platform.GetAttributes(HostsPath());
+  if (attributes == kInvalidAttributes || (attributes & kAttributeReparsePoint) == 0) {
+    return attributes;
+  }
+  const auto target = platform.GetLinkTarget(HostsPath());
+  return target ? platform.GetAttributes(*target) : kInvalidAttributes;
+}
+
 uint32_t WriteHostsAttributes(uint32_t attributes) {
   Platform& platform = CurrentPlatform();
   const uint32_t current = platform.GetAttributes(HostsPath());

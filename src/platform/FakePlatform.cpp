@@ -185,6 +185,7 @@ FileResult FakePlatform::BeginReplace(const std::u16string& path, ProtectedTarge
   if (const uint32_t code = TakeFailure(FileStep::kCreate)) return {code, FileStep::kCreate};
   const uint32_t attributes =
       existing != files.end() ? existing->second.attributes : kAttributeArchive;
+  replacements_begun.push_back(full);
   replacement = std::make_unique<Replacement>(
       *this, full,
       ParentOf(full) + u"\\" + NewTemporaryFileName(full.substr(ParentOf(full).size() + 1)),

@@ -73,6 +73,8 @@ class FakePlatform final : public Platform {
   std::vector<uint32_t> sleeps;
   std::vector<std::u16string> created_directories;
   std::vector<std::u16string> started_commands;
+  // The full path of every file that BeginReplace began to replace, in order.
+  std::vector<std::u16string> replacements_begun;
   // Every successful SetAttributes: the full path and the new set, in order.
   std::vector<std::pair<std::u16string, uint32_t>> attribute_changes;
   // SetAttributes fails with it, when not 0 (no right to change them).
