@@ -9,6 +9,7 @@
 #include "cli/EditLock.h"
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
+#include "hosts/EntryToggles.h"
 #include "hosts/SingleEntryEdits.h"
 #include "maintenance/BackupRestore.h"
 #include "maintenance/DnsFlush.h"
@@ -52,6 +53,22 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); },
+       .closing_line = ClosingLine::kDone},
+      {.word = u"/d",
+       .argument_count = 2,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 2,
+       .progress_line = u"Disabling entry in HOSTS file...",
+       .edit_lock_step = EditLockStep::kHold,
+       .operation = [](const Arguments& a) { DisableEntry(ArgumentAt(a, 2)); },
+       .closing_line = ClosingLine::kDone},
+      {.word = u"/e",
+       .argument_count = 2,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 2,
+       .progress_line = u"Enabling entry in HOSTS file...",
+       .edit_lock_step = EditLockStep::kHold,
+       .operation = [](const Arguments& a) { EnableEntry(ArgumentAt(a, 2)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/am",
        .argument_count = 2,

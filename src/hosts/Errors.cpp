@@ -16,6 +16,11 @@ EEncodingError::EEncodingError()
                 u"No mapping for the Unicode character exists in the target multi-byte code page") {
 }
 
+EEntryActive::EEntryActive(const std::u16string& host, const std::u16string& hosts_path)
+    : Exception(u"EEntryActive", u"An entry of \"" + host + u"\" is active in \"" +
+                                     CurrentPlatform().GetFullPath(hosts_path) +
+                                     u"\"; nothing was enabled") {}
+
 EOutOfMemory::EOutOfMemory() : Exception(u"EOutOfMemory", u"Out of memory") {}
 
 EInOutError EInOutError::FromCode(uint32_t code) {

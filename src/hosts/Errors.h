@@ -46,6 +46,14 @@ class EOutOfMemory : public Exception {
   EOutOfMemory();
 };
 
+// An entry to be enabled has an active one of the same host name: enabling it would map the name
+// twice.
+class EEntryActive : public Exception {
+ public:
+  // `host` as given, `hosts_path` the HOSTS file that holds the active entry.
+  EEntryActive(const std::u16string& host, const std::u16string& hosts_path);
+};
+
 // Console input or output failed, or a file failed after it was opened.
 class EInOutError : public Exception {
  public:

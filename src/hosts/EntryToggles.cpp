@@ -1,0 +1,65 @@
+// EntryToggles.cpp: DisableEntry and EnableEntry.
+#include "hosts/EntryToggles.h"
+
+#include "hosts/Errors.h"
+#include "hosts/HostsPath.h"
+#include "hosts/HostsText.h"
+#include "hosts/TextOutput.h"
+#include "text/Utf.h"
+
+namespace quarnel {
+namespace {
+
+// The entry that `line` holds behind "#" and at most one blank, when it is a commented-out entry
+// (recognised as any entry line is); `scratch` as RecognizeEntry takes it.
+std::optional<EntrySpans> CommentedOutEntry(std::string_view line, bool unpaired,
+                                            std::u16string& scratch) {
+  if (!line.starts_with('#')) return std::nullopt;
+  std::string_view rest = line.substr(1);
+  if (!rest.empty() && IsPlainBlank(rest.front())) rest.remove_prefix(1);
+  return RecognizeEntry(rest, unpaired, scratch);
+}
+
+}  // namespace
+
+void DisableEntry(const std::u16string& host) {
+  const TextBytes hosts = LoadHostsText();
+  const std::string host_bytes = ToUtf8(host);
+  // An argument with an unpaired surrogate names no entry, as no line of the file holds one.
+  const bool host_well_formed = IsWellFormedUtf16(host);
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes, hosts.Raw());
+  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    if (host_well_formed && !line.host.empty() && SameHostName(line.host, host_bytes)) {
+      output.Replace(line.text, {"# ", line.text});
+    } else {
+      output.Keep(line.text);
+    }
+  });
+  output.Finish();
+}
+
+void EnableEntry(const std::u16string& host) {
+  const TextBytes hosts = LoadHostsText();
+  const std::string host_bytes = ToUtf8(host);
+  if (!IsWellFormedUtf16(host)) return;  // such a name is on no line of the file
+  // Looked for before anything is begun: with an active entry, nothing at all is written.
+  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    if (!line.host.empty() && SameHostName(line.host, host_bytes)) {
+      throw EEntryActive(host, HostsPath());
+    }
+  });
+  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes, hosts.Raw());
+  std::u16string scratch;
+  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
+    if (const auto entry = CommentedOutEntry(text, unpaired, scratch);
+        entry && SameHostName(entry->host, host_bytes)) {
+      const size_t start = text.size() > 1 && IsPlainBlank(text[1]) ? 2 : 1;
+      output.Replace(text, {text.substr(start)});
+    } else {
+      output.Keep(text);
+    }
+  });
+  output.Finish();
+}
+
+}  // namespace quarnel

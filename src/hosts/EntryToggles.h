@@ -1,0 +1,19 @@
+// EntryToggles.h: entries switched off and on again by commenting them out.
+#pragma once
+
+#include <string>
+
+namespace quarnel {
+
+// Comments out every entry whose first host name is `host`: the line gets "# " in front and
+// stays otherwise byte for byte. Raises the file errors of FileBytes and TextBytes; a missing
+// HOSTS file is an EFOpenError.
+void DisableEntry(const std::u16string& host);
+
+// Takes back every commented-out entry of `host`: a line of "#", at most one blank, then an
+// entry whose first host name is `host` loses the "#" and that blank, the rest byte for byte.
+// Where an entry of `host` is active already, enables nothing and raises EEntryActive, so that a
+// name is never mapped twice. Raises the file errors of FileBytes and TextBytes as well.
+void EnableEntry(const std::u16string& host);
+
+}  // namespace quarnel
