@@ -8,6 +8,7 @@
 #include "hosts/TextBytes.h"
 #include "hosts/TextOutput.h"
 #include "model/TextLines.h"
+#include "platform/FakePlatform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarnel;
@@ -28,11 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<ByteLine> lines = ByteLinesOf(*text);
   if (lines != ByteLinesOf(*model)) std::abort();
 
-  // Written back as the commands write a file they keep whole.
-  TextOutput output(*text);
-  ForEachTextLine(*text, [&output](std::string_view line, bool) { output.Keep(line); });
-  const auto pieces = output.Pieces();
-  const std::string written = std::string(pieces[0]) + std::string(pieces[1]);
+  // Written back as the commands write a file they keep whole, into an in-memory file.
+  FakePlatform fake;
+  const ScopedPlatform scoped(fake);
+  const std::u16string kWritten = u"C:\\work\\written.txt";
+  {
+    TextOutput output(*text, kWritten, ProtectedTarget::kRefuse);
+    ForEachTextLine(*text, [&output](std::string_view line, bool) { output.Keep(line); });
+    output.Finish();
+  }
+  const std::string written = fake.FindFile(kWritten)->bytes;
   if (written != EncodeTextLines(*model)) std::abort();
 
   // Unpaired surrogates are U+FFFD once written, and read back unmarked. One known exception: a
