@@ -66,6 +66,7 @@ TextBytes DecodeTextBytes(std::string bytes) {
   const bool utf16_little = StartsWith(view, "\xFF\xFE");
   const bool utf16_big = StartsWith(view, "\xFE\xFF");
   if (utf16_little || utf16_big) {
+    text.marked = true;
     // A file that holds a byte-order mark and nothing else is one empty line.
     if (view.size() == 2) {
       text.storage = "\r\n";
@@ -75,6 +76,7 @@ TextBytes DecodeTextBytes(std::string bytes) {
     return text;
   }
   const bool marked = StartsWith(view, "\xEF\xBB\xBF");
+  text.marked = marked;
   if (marked && view.size() == 3) {
     text.storage = "\r\n";
     return text;

@@ -16,6 +16,8 @@ struct TextBytes {
   // Offsets in Text() of the U+FFFD that stand for unpaired surrogates of a UTF-16 file, in
   // ascending order. Lines that hold one are no entry and yield no name.
   std::vector<size_t> unpaired;
+  // The file began with a byte-order mark (UTF-8, UTF-16 LE or BE).
+  bool marked = false;
 
   std::string_view Text() const { return std::string_view(storage).substr(begin); }
 };
