@@ -36,6 +36,19 @@ constexpr char kHelp[] =
     "  quarnel /res \"D:\\HOSTS.BKP\"\r\n"
     "  quarnel /attr r\r\n";
 constexpr char kPrompt[] = "\r\n\r\nPress any key to continue . . .\r\n";
+// The lines that the help words print after those of the screen.
+constexpr char kQuestions[] =
+    "\r\n"
+    "Questions (they change nothing; exit code 0: yes, 3: no; with /json last, the answer is one "
+    "JSON document) :\r\n"
+    "\r\n"
+    "  /q     : Show the entry lines of a host name.\r\n"
+    "  /l     : List entries, one line per host name, all or those matching a mask of * and ?.\r\n"
+    "  /check : Check the HOSTS file as Windows reads it.\r\n"
+    "\r\n"
+    "  quarnel /q app.example.com\r\n"
+    "  quarnel /l *.example.com\r\n"
+    "  quarnel /check /json\r\n";
 
 TEST(EndToEndUsage, RunWithoutArgumentsShowsTheWholeScreenAndEndsWithItsInput) {
   for (const char* input : {"", "first line\nsecond line\nthird\n", "no line feed", "\x1A"}) {
@@ -56,13 +69,13 @@ TEST(EndToEndUsage, EmptyQuotedArgumentShowsTheScreenToo) {
   EXPECT_EQ(std::string(kHelp) + kPrompt, result.output);
 }
 
-TEST(EndToEndHelp, HelpWordsPrintTheScreenWithoutPrompt) {
+TEST(EndToEndHelp, HelpWordsPrintTheScreenWithoutPromptThenTheQuestions) {
   for (const char* word : {"/?", "-?", "/H", "-h", "--Help"}) {
     SCOPED_TRACE(word);
     Sandbox sandbox;
     const ProgramResult result = sandbox.Run({word}, "not read\n");
     EXPECT_EQ(0, result.exit_code);
-    EXPECT_EQ(kHelp, result.output);
+    EXPECT_EQ(std::string(kHelp) + kQuestions, result.output);
   }
 }
 

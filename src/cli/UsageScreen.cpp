@@ -8,8 +8,10 @@
 #include "platform/Platform.h"
 
 namespace quarnel {
+namespace {
 
-const std::vector<std::u16string_view>& HelpLines() {
+// The usage screen above its prompt.
+const std::vector<std::u16string_view>& ScreenLines() {
   static const std::vector<std::u16string_view> lines = {
       u"Command line utility for editing Windows HOSTS file.",
       u"",
@@ -42,9 +44,34 @@ const std::vector<std::u16string_view>& HelpLines() {
   return lines;
 }
 
+}  // namespace
+
+const std::vector<std::u16string_view>& HelpLines() {
+  static const std::vector<std::u16string_view> lines = [] {
+    std::vector<std::u16string_view> help = ScreenLines();
+    help.insert(help.end(),
+                {
+                    u"",
+                    u"Questions (they change nothing; exit code 0: yes, 3: no; with /json last, "
+                    u"the answer is one JSON document) :",
+                    u"",
+                    u"  /q     : Show the entry lines of a host name.",
+                    u"  /l     : List entries, one line per host name, all or those matching a "
+                    u"mask of * and ?.",
+                    u"  /check : Check the HOSTS file as Windows reads it.",
+                    u"",
+                    u"  quarnel /q app.example.com",
+                    u"  quarnel /l *.example.com",
+                    u"  quarnel /check /json",
+                });
+    return help;
+  }();
+  return lines;
+}
+
 const std::vector<std::u16string_view>& UsageLines() {
   static const std::vector<std::u16string_view> lines = [] {
-    std::vector<std::u16string_view> usage = HelpLines();
+    std::vector<std::u16string_view> usage = ScreenLines();
     usage.insert(usage.end(), {u"", u"", u"Press any key to continue . . ."});
     return usage;
   }();

@@ -315,7 +315,7 @@ case_AttributesFlushAndUsage() {
 
   run_quarnel '/?'
   expect_status 0 "/?"
-  [ "$(grep -c $'\r$' "$work/out")" -eq 26 ] || fail "/?: not 26 lines"
+  [ "$(grep -c $'\r$' "$work/out")" -eq 36 ] || fail "/?: not 36 lines"
   expect_start "/? output" 'Command line utility for editing Windows HOSTS file.\r\n\r\nUsage :\r\n' \
     "$work/out"
 
