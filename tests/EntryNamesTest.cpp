@@ -38,12 +38,24 @@ TEST(EntryNames, TakesEveryWordAfterTheAddressUpToTheComment) {
       {"comment glued to an alias", "10.0.0.1 a b#c d", {"a", "b"}},
       {"comment after blanks", "10.0.0.1 a b # c d", {"a", "b"}},
       {"VT and FF separate names", "10.0.0.1 a\vb\fc", {"a", "b", "c"}},
-      {"control characters trimmed off the first word start no name", "10.0.0.1 a\x01\x02 b",
+      {"control characters trimmed off the first word start no name",
+       "10.0.0.1 a\x01\x02 b",
        {"a", "b"}},
-      {"control character inside an alias stays", "10.0.0.1 a b\x01" "c", {"a", "b\x01" "c"}},
-      {"non-ASCII names", "10.0.0.1 b\xC3\xBC" "cher \xE4\xB8\xAD", {"b\xC3\xBC" "cher",
-                                                                      "\xE4\xB8\xAD"}},
-      {"ten names", "::1 1 2 3 4 5 6 7 8 9 10", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"control character inside an alias stays",
+       "10.0.0.1 a b\x01"
+       "c",
+       {"a",
+        "b\x01"
+        "c"}},
+      {"non-ASCII names",
+       "10.0.0.1 b\xC3\xBC"
+       "cher \xE4\xB8\xAD",
+       {"b\xC3\xBC"
+        "cher",
+        "\xE4\xB8\xAD"}},
+      {"ten names",
+       "::1 1 2 3 4 5 6 7 8 9 10",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -72,8 +84,8 @@ std::vector<Listed> EntriesOf(std::string bytes) {
       text, [](std::string_view) { return true; },
       [&](const HostsEntry& entry) {
         const auto read = entry.ReadNames();
-        entries.push_back({entry.line_number, std::string(entry.address),
-                           Names(read.begin(), read.end())});
+        entries.push_back(
+            {entry.line_number, std::string(entry.address), Names(read.begin(), read.end())});
       });
   return entries;
 }

@@ -38,10 +38,20 @@ TEST(MatchesHostMask, StarForAnyRunQuestionMarkForOneCharacterAnyLetterCase) {
       {"ab", "a*?b", false},
       {"axb", "a*?b", true},
       {"a.b", "a?b", true},
-      {"b\xC3\xBC" "cher", "b?cher", true},  // "?" takes one character, not one byte
-      {"b\xC3\xBC" "cher", "b??cher", false},
-      {"b\xC3\xBC" "cher", "B\xC3\xBC*", true},
-      {"b\xC3\x9C" "cher", "b\xC3\xBC" "cher", false},  // only A to Z fold
+      {"b\xC3\xBC"
+       "cher",
+       "b?cher", true},  // "?" takes one character, not one byte
+      {"b\xC3\xBC"
+       "cher",
+       "b??cher", false},
+      {"b\xC3\xBC"
+       "cher",
+       "B\xC3\xBC*", true},
+      {"b\xC3\x9C"
+       "cher",
+       "b\xC3\xBC"
+       "cher",
+       false},  // only A to Z fold
       {"x\xC3\xBC", "*?", true},
       {"ads", "ads.", false},
       {"ads.", "ads", false},

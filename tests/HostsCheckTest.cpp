@@ -56,7 +56,8 @@ TEST(CheckHostsText, WordsEachKindOfFinding) {
         "3: duplicate: App: Windows uses line 1 (10.0.0.1) and never reaches this one (10.0.0.3)"}},
       {"IPv4 and IPv6 lines of one name are both used", "10.0.0.1 app\r\n::1 app\r\n", {}},
       {"a name twice on one line", "10.0.0.1 app app\r\n", {}},
-      {"a tenth name is ignored, so a later line is used", "1.1.1.1 a b c d e f g h i app\r\n"
+      {"a tenth name is ignored, so a later line is used",
+       "1.1.1.1 a b c d e f g h i app\r\n"
        "2.2.2.2 app\r\n",
        {"1: too-many-names: 10 host names: Windows reads the first 9 and ignores app"}},
       {"an address that the pattern passes",
@@ -76,8 +77,11 @@ TEST(CheckHostsText, WordsEachKindOfFinding) {
        {"1: unrecognized-entry: the address ::ffff:10.0.0.1 ends in IPv4 form, which quarnel "
         "does not take for an entry: /q, /l and the edits pass this line by"}},
       {"a host name outside ASCII, in a file with a mark",
-       "\xEF\xBB\xBF" "10.0.0.1 b\xC3\xBC" "cher.example xn--bcher-kva.example\r\n",
-       {"1: non-ascii-name: b\xC3\xBC" "cher.example holds characters outside ASCII: the resolver "
+       "\xEF\xBB\xBF"
+       "10.0.0.1 b\xC3\xBC"
+       "cher.example xn--bcher-kva.example\r\n",
+       {"1: non-ascii-name: b\xC3\xBC"
+        "cher.example holds characters outside ASCII: the resolver "
         "needs its xn-- form"}},
       {"characters outside ASCII without a mark",
        "# caf\xC3\xA9\r\n10.0.0.1 app\r\n",
@@ -123,13 +127,16 @@ TEST(CheckHostsText, KeepsLineOrderAcrossLongRunsOfNames) {
     const std::string n = std::to_string(line);
     if (line % 7 == 0) {
       hosts += "bad line " + n + "\r\n";
-      expected.push_back(n + ": not-an-entry: neither blank, a comment nor an entry: the "
-                             "resolver ignores this line");
+      expected.push_back(n +
+                         ": not-an-entry: neither blank, a comment nor an entry: the "
+                         "resolver ignores this line");
     } else if (line % 5 == 0) {
       hosts += "10.0.0." + n + " first x" + n + " y" + n + " z" + n + "\r\n";
       if (line > 5) {
-        expected.push_back(n + ": duplicate: first: Windows uses line 5 (10.0.0.5) and never "
-                               "reaches this one (10.0.0." + n + ")");
+        expected.push_back(n +
+                           ": duplicate: first: Windows uses line 5 (10.0.0.5) and never "
+                           "reaches this one (10.0.0." +
+                           n + ")");
       }
     } else {
       hosts += "10.0.0." + n + " a" + n + " b" + n + " c" + n + " d" + n + "\r\n";

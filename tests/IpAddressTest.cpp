@@ -38,10 +38,10 @@ TEST(ParseIpAddress, TakesTheIpv4AndIpv6TextFormsAndNothingElse) {
       {"fe80::1", true, v6},
       {"FE80::ABCD:ef01", true, v6},
       {"1:2:3:4:5:6:7:8", true, v6},
-      {"1:2:3:4:5:6::8", true, v6},   // "::" for one group of zeros
+      {"1:2:3:4:5:6::8", true, v6},  // "::" for one group of zeros
       {"::2:3:4:5:6:7:8", true, v6},
       {"1:2:3:4:5:6:7::", true, v6},
-      {"::ffff:1.2.3.4", true, v6},   // an IPv4 tail for the last two groups
+      {"::ffff:1.2.3.4", true, v6},  // an IPv4 tail for the last two groups
       {"1:2:3:4:5:6:1.2.3.4", true, v6},
       {"::1.2.3.4", true, v6},
       {"1:2:3:4:5:6:7:8:9", false, v6},

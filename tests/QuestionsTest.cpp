@@ -93,8 +93,7 @@ TEST_F(QuestionsTest, ListGivesAddressAndNameOfEveryNameTheMaskMatches) {
       {u"/l ?", kExitSuccess,
        "10.0.0.2\ta\r\n10.0.0.2\tb\r\n10.0.0.2\tc\r\n10.0.0.2\td\r\n10.0.0.2\te\r\n"
        "10.0.0.2\tf\r\n10.0.0.2\tg\r\n10.0.0.2\th\r\n10.0.0.2\ti\r\n"},
-      {u"/l lo*", kExitSuccess,
-       "127.0.0.1\tlocalhost\r\n127.0.0.1\tloop\r\n::1\tlocalhost\r\n"},
+      {u"/l lo*", kExitSuccess, "127.0.0.1\tlocalhost\r\n127.0.0.1\tloop\r\n::1\tlocalhost\r\n"},
       {u"/l *web*", kExitNo, ""},
       {u"/l nothing", kExitNo, ""},
   };
@@ -118,9 +117,8 @@ TEST_F(QuestionsTest, CheckPrintsEachFindingThenTheCounts) {
 
   windows_.SetHosts("10.0.0.1 a\r\n10.0.0.1 b\r\n10.0.0.1 a\r\n");
   EXPECT_EQ(kExitNo, RunWith(u"/check"));
-  EXPECT_EQ(
-      "line 3: a: Windows uses line 1 and never reaches this one\r\n1 finding in 3 lines\r\n",
-      windows_.fake.output);
+  EXPECT_EQ("line 3: a: Windows uses line 1 and never reaches this one\r\n1 finding in 3 lines\r\n",
+            windows_.fake.output);
 
   windows_.SetHosts("10.0.0.1 a");
   EXPECT_EQ(kExitSuccess, RunWith(u"/check"));
@@ -194,9 +192,9 @@ TEST_F(QuestionsTest, CheckAsJsonGivesKindsWordsAndTheNumberOfLines) {
             output["findings"][1]);
   std::vector<std::string> kinds;
   for (const Json& finding : output["findings"]) kinds.push_back(finding["kind"]);
-  EXPECT_EQ((std::vector<std::string>{"invalid-address", "too-many-names", "not-an-entry",
-                                      "duplicate"}),
-            kinds);
+  EXPECT_EQ(
+      (std::vector<std::string>{"invalid-address", "too-many-names", "not-an-entry", "duplicate"}),
+      kinds);
 
   windows_.SetHosts("10.0.0.1 a\r\n");
   EXPECT_EQ(kExitSuccess, RunWith(u"/check /json"));
@@ -208,7 +206,9 @@ TEST_F(QuestionsTest, CheckAsJsonGivesKindsWordsAndTheNumberOfLines) {
 
 // Lines follow the code page; JSON is UTF-8 whatever it is, on a console and redirected alike.
 TEST_F(QuestionsTest, JsonIsUtf8WhateverTheCodePageAndLinesFollowIt) {
-  windows_.SetHosts("\xEF\xBB\xBF" "10.0.0.1 caf\xC3\xA9.example # \xE4\xB8\xAD\r\n");
+  windows_.SetHosts(
+      "\xEF\xBB\xBF"
+      "10.0.0.1 caf\xC3\xA9.example # \xE4\xB8\xAD\r\n");
   windows_.fake.ansi_code_page = FakePlatform::kCodePageAscii;
   windows_.fake.console_code_page = FakePlatform::kCodePageAscii;
   for (const OutputKind kind : {OutputKind::kFileOrPipe, OutputKind::kConsole}) {
@@ -239,9 +239,10 @@ TEST_F(QuestionsTest, ReadUtf16LikeEveryCommandAndRefuseIllFormedUtf8) {
   for (const char16_t* arguments : {u"/q app", u"/l", u"/check /json"}) {
     SCOPED_TRACE(ToUtf8(arguments));
     EXPECT_EQ(kExitError, RunWith(arguments));
-    EXPECT_EQ("EEncodingError: No mapping for the Unicode character exists in the target "
-              "multi-byte code page\r\n",
-              windows_.fake.output);
+    EXPECT_EQ(
+        "EEncodingError: No mapping for the Unicode character exists in the target "
+        "multi-byte code page\r\n",
+        windows_.fake.output);
   }
 }
 
@@ -277,9 +278,8 @@ TEST_F(QuestionsTest, TakeNoLockAndWriteNothing) {
 }
 
 TEST_F(QuestionsTest, OtherArgumentCountsMatchNoCommand) {
-  for (const char16_t* arguments :
-       {u"/q", u"/q a b", u"/q a /json x", u"/l a b", u"/l a b /json", u"/check x",
-        u"/check /json /json", u"/q a /jsonx"}) {
+  for (const char16_t* arguments : {u"/q", u"/q a b", u"/q a /json x", u"/l a b", u"/l a b /json",
+                                    u"/check x", u"/check /json /json", u"/q a /jsonx"}) {
     SCOPED_TRACE(ToUtf8(arguments));
     EXPECT_EQ(kExitInvalidCommandLine, RunWith(arguments));
     EXPECT_EQ("Invalid command line. Run quarnel /? for usage.\r\n", windows_.fake.output);

@@ -11,6 +11,7 @@
 #include "hosts/HostsCheck.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
+#include "platform/Platform.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -32,7 +33,8 @@ Json EntryJson(const HostsEntry& entry, const std::vector<std::string_view>& nam
               {"comment", comment ? Json(*comment) : Json(nullptr)}};
 }
 
-Json PathJson() { return Json{{"path", ToUtf8(HostsPath())}}; }
+// The HOSTS file's full path, as the error report names it.
+Json PathJson() { return Json{{"path", ToUtf8(CurrentPlatform().GetFullPath(HostsPath()))}}; }
 
 std::string Counted(size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
