@@ -500,6 +500,65 @@ case_DriveRelativeNewTarget() {
   rm -rf "$drive"
 }
 
+# The questions of EndToEndQuestionsTest.cpp, of the same file, with the same bytes expected.
+case_Questions() {
+  local -r file='# questions\r\n127.0.0.1 localhost loopback # local\r\n::1 localhost\r\n999.1.1.1 app.example\r\n10.0.0.1 App.Example www.app.example\r\n10.0.0.2 a b c d e f g h i j\r\n10.0.0.3 app.example\r\n'
+  local -r json_path='C:\\\\windows\\\\system32\\\\drivers\\\\etc\\\\hosts'
+  set_hosts "$file"
+  run_quarnel /q localhost
+  expect_status 0 "/q localhost"
+  expect_bytes "/q localhost" '127.0.0.1 localhost loopback # local\r\n::1 localhost\r\n' "$work/out"
+  run_quarnel /Q APP.EXAMPLE
+  expect_status 0 "/Q APP.EXAMPLE"
+  expect_bytes "/Q APP.EXAMPLE" \
+    '10.0.0.1 App.Example www.app.example\r\n10.0.0.3 app.example\r\n' "$work/out"
+  run_quarnel /q j
+  expect_status 3 "/q j"
+  expect_bytes "/q j" '' "$work/out"
+  run_quarnel /l '*.EXAMPLE'
+  expect_status 0 "/l *.EXAMPLE"
+  expect_bytes "/l *.EXAMPLE" \
+    '10.0.0.1\tApp.Example\r\n10.0.0.1\twww.app.example\r\n10.0.0.3\tapp.example\r\n' "$work/out"
+  run_quarnel /l loop?ack
+  expect_status 0 "/l loop?ack"
+  expect_bytes "/l loop?ack" '127.0.0.1\tloopback\r\n' "$work/out"
+  run_quarnel /l '*.test'
+  expect_status 3 "/l *.test"
+  expect_bytes "/l *.test" '' "$work/out"
+  run_quarnel /check
+  expect_status 3 "/check"
+  expect_bytes "/check" 'line 4: 999.1.1.1 is no valid IPv4 or IPv6 address: the resolver ignores this line\r\nline 6: 10 host names: Windows reads the first 9 and ignores j\r\nline 7: app.example: Windows uses line 5 (10.0.0.1) and never reaches this one (10.0.0.3)\r\n3 findings in 7 lines\r\n' "$work/out"
+  run_quarnel /q a b
+  expect_status 2 "/q a b"
+  expect_bytes "/q a b" "$invalid_line" "$work/out"
+
+  run_quarnel /q app.example /JSON
+  expect_status 0 "/q /JSON"
+  expect_bytes "/q /JSON" '{"path":"'"$json_path"'","host":"app.example","entries":[{"line":5,"address":"10.0.0.1","names":["App.Example","www.app.example"],"comment":null},{"line":7,"address":"10.0.0.3","names":["app.example"],"comment":null}]}\r\n' "$work/out"
+  run_quarnel /l '*.test' /json
+  expect_status 3 "/l *.test /json"
+  expect_bytes "/l *.test /json" '{"path":"'"$json_path"'","mask":"*.test","entries":[]}\r\n' "$work/out"
+  run_quarnel /check /json
+  expect_status 3 "/check /json"
+  expect_bytes "/check /json" '{"path":"'"$json_path"'","findings":[{"line":4,"kind":"invalid-address","words":"999.1.1.1 is no valid IPv4 or IPv6 address: the resolver ignores this line"},{"line":6,"kind":"too-many-names","words":"10 host names: Windows reads the first 9 and ignores j"},{"line":7,"kind":"duplicate","words":"app.example: Windows uses line 5 (10.0.0.1) and never reaches this one (10.0.0.3)"}],"lines":7}\r\n' "$work/out"
+  expect_bytes "HOSTS file after the questions" "$file" "$hosts"
+
+  # Lines go out in the ANSI code page (1252 under Wine), JSON in UTF-8 all the same.
+  set_hosts '\xef\xbb\xbf10.0.0.1 caf\xc3\xa9 # \xe4\xb8\xad\r\n'
+  run_quarnel /l
+  expect_status 0 "/l of a non-ASCII name"
+  expect_bytes "/l of a non-ASCII name" '10.0.0.1\tcaf\xe9\r\n' "$work/out"
+  run_quarnel /l /json
+  expect_status 0 "/l /json of a non-ASCII name"
+  expect_bytes "/l /json of a non-ASCII name" '{"path":"'"$json_path"'","mask":null,"entries":[{"line":1,"address":"10.0.0.1","names":["caf\xc3\xa9"],"comment":"\xe4\xb8\xad"}]}\r\n' "$work/out"
+
+  rm -f "$hosts"
+  run_quarnel /check
+  expect_status 1 "/check without a HOSTS file"
+  expect_start "/check without a HOSTS file" "EFOpenError: Cannot open file \"${hosts_windows_path//\\/\\\\}\". " "$work/out"
+  expect_error_line_ending "/check without a HOSTS file"
+}
+
 if ! declare -F "case_$case_name" >/dev/null; then
   echo "no such case: $case_name" >&2
   exit 2
