@@ -33,8 +33,12 @@ void JsonAnswer::Finish(const nlohmann::ordered_json& tail) {
   assert(tail.is_object());
   // "{...}" without its opening brace, after the array.
   std::string text = "]";
-  const std::string members = Dumped(tail);
-  text += tail.empty() ? "}" : "," + members.substr(1);
+  if (tail.empty()) {
+    text += '}';
+  } else {
+    text += ',';
+    text.append(Dumped(tail), 1);
+  }
   text += "\r\n";
   WriteAnswerBytes(text);
 }
