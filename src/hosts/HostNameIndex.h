@@ -27,6 +27,8 @@ class HostNameIndex {
   static uint64_t Hash(std::string_view name);
   // The number of the name equal to `name`, or kNone.
   uint32_t Find(std::string_view name) const;
+  // The name numbered `number`, as it was first inserted.
+  std::string_view Name(uint32_t number) const { return names_[number]; }
   // How many distinct names there are.
   size_t size() const { return names_.size(); }
 

@@ -117,30 +117,46 @@ struct Listing {
   std::string_view address;
 };
 
-// The names of one address family that earlier lines listed, each with its first listing.
+// The names of one address family that earlier lines listed, each with its first listing. Per
+// name it keeps the view that the index holds and a line number, and finds the address from the
+// view when it is asked for: a million names take memory that the system must hand out page by
+// page, which costs more than the walk.
 class FamilyNames {
  public:
-  explicit FamilyNames(size_t expected_names) { index_.Reserve(expected_names); }
+  // `text` holds every name that is inserted.
+  FamilyNames(std::string_view text, size_t expected_names) : text_(text) {
+    index_.Reserve(expected_names);
+    first_lines_.reserve(expected_names);
+  }
 
   void Prefetch(uint64_t hash) const { index_.Prefetch(hash); }
 
   // The first listing of `name` (whose HostNameIndex::Hash is `hash`), or nothing when it is new
   // (and is now listed on `line_number`) or was listed on this very line before.
-  std::optional<Listing> Earlier(std::string_view name, uint64_t hash, size_t line_number,
-                                 std::string_view address) {
+  std::optional<Listing> Earlier(std::string_view name, uint64_t hash, size_t line_number) {
     const uint32_t number = index_.Insert(name, hash);
-    if (number == listings_.size()) {
-      listings_.push_back({line_number, address});
+    if (number == first_lines_.size()) {
+      first_lines_.push_back(line_number);
       return std::nullopt;
     }
-    const Listing& earlier = listings_[number];
-    if (earlier.line_number == line_number) return std::nullopt;
-    return earlier;
+    if (first_lines_[number] == line_number) return std::nullopt;
+    return Listing{first_lines_[number], AddressOfLineOf(index_.Name(number))};
   }
 
  private:
+  // The address of the entry line that holds `name`, a view into `text_`: the line's first word.
+  std::string_view AddressOfLineOf(std::string_view name) const {
+    size_t pos = static_cast<size_t>(name.data() - text_.data());
+    while (pos > 0 && text_[pos - 1] != '\r' && text_[pos - 1] != '\n') --pos;
+    while (IsEntryBlank(text_[pos])) ++pos;
+    const size_t begin = pos;
+    while (!IsEntryBlank(text_[pos])) ++pos;
+    return text_.substr(begin, pos - begin);
+  }
+
+  std::string_view text_;
   HostNameIndex index_;
-  std::vector<Listing> listings_;  // by the names' numbers in `index_`
+  std::vector<size_t> first_lines_;  // by the names' numbers in `index_`
 };
 
 // The words of a duplicate: the line that the resolver uses, and both addresses where they
@@ -161,8 +177,9 @@ std::string DuplicateWords(std::string_view name, const Listing& earlier,
 // misses the cache at almost every name); the findings of later lines wait behind it.
 class Checker {
  public:
-  Checker(const std::function<void(const Finding&)>& report, size_t expected_names)
-      : report_(report), ipv4_names_(expected_names), ipv6_names_(0) {}
+  Checker(const std::function<void(const Finding&)>& report, std::string_view text,
+          size_t expected_names)
+      : report_(report), ipv4_names_(text, expected_names), ipv6_names_(text, 0) {}
 
   // Reports the finding, or keeps it until the names of earlier lines are in their index.
   void Found(size_t line_number, FindingKind kind, std::string words) {
@@ -206,8 +223,7 @@ class Checker {
     --pending_size_;
     // The findings of this name's line and of earlier lines come before its duplicate.
     ReportWaitingUpTo(pending.line_number);
-    const auto earlier =
-        pending.family->Earlier(pending.name, pending.hash, pending.line_number, pending.address);
+    const auto earlier = pending.family->Earlier(pending.name, pending.hash, pending.line_number);
     if (earlier) {
       report_(Finding{pending.line_number, FindingKind::kDuplicate,
                       DuplicateWords(pending.name, *earlier, pending.address)});
@@ -257,7 +273,7 @@ size_t CheckHostsText(const TextBytes& hosts, const std::function<void(const Fin
   // A host name takes about 24 bytes of a HOSTS file, its address and line break included: room
   // for that many IPv4 names spares the index its growing, each step of which inserts every name
   // again.
-  Checker checker(report, hosts.Text().size() / 24);
+  Checker checker(report, hosts.Text(), hosts.Text().size() / 24);
   std::vector<std::string_view> names;
   size_t line_number = 0;
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
