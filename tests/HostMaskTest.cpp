@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "hosts/HostMask.h"
 #include "hosts/HostNameSearch.h"
@@ -99,8 +100,24 @@ TEST(HostNameSearch, FindsTheNeedleInAnyLetterCaseOfAToZ) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.needle) + " in " + c.text);
-    EXPECT_EQ(c.found, HostNameSearch(c.needle).FoundIn(c.text));
+    const std::string_view text = c.text;
+    EXPECT_EQ(c.found, HostNameSearch(c.needle, text).FoundIn(text));
   }
+}
+
+// One search serves the lines of a text in order: a match belongs to the line that holds all of
+// it, never to one that it spans or that comes before or after it.
+TEST(HostNameSearch, TellsTheLinesOfOneTextThatHoldTheNeedle) {
+  const std::string_view text = "xxab\r\nABx\nnone\nmore ab\r\n\r\nab";
+  const std::string_view lines[] = {text.substr(0, 4),  text.substr(6, 3),  text.substr(10, 4),
+                                    text.substr(15, 7), text.substr(24, 0), text.substr(26, 2)};
+  std::vector<bool> found;
+  HostNameSearch search("aB", text);
+  for (std::string_view line : lines) found.push_back(search.FoundIn(line));
+  EXPECT_EQ((std::vector<bool>{true, true, false, true, false, true}), found);
+  // A needle that a line break splits belongs to no line.
+  HostNameSearch split("b\r\nA", text);
+  for (std::string_view line : lines) EXPECT_FALSE(split.FoundIn(line)) << line;
 }
 
 }  // namespace

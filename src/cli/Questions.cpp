@@ -55,7 +55,7 @@ Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
   }
   bool found = false;
   std::vector<std::string_view> names;
-  const HostNameSearch search(host_bytes);
+  HostNameSearch search(host_bytes, hosts.Text());
   const auto may_hold = [&](std::string_view text) {
     return host_well_formed && search.FoundIn(text);
   };
@@ -88,7 +88,7 @@ Answer AnswerEntryList(const std::optional<std::u16string>& mask, AnswerForm for
   }
   bool listed = false;
   std::vector<std::string_view> names;
-  const HostNameSearch search(LongestLiteral(mask_bytes));
+  HostNameSearch search(LongestLiteral(mask_bytes), hosts.Text());
   const auto may_hold = [&](std::string_view text) { return search.FoundIn(text); };
   ForEachHostsEntry(hosts, may_hold, [&](const HostsEntry& entry) {
     names.clear();

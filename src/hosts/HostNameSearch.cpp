@@ -1,6 +1,7 @@
 // HostNameSearch.cpp: Boyer-Moore-Horspool over bytes folded to upper case.
 #include "hosts/HostNameSearch.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace quarnel {
@@ -13,7 +14,7 @@ uint8_t Upper(char byte) {
 
 }  // namespace
 
-HostNameSearch::HostNameSearch(std::string_view needle) {
+HostNameSearch::HostNameSearch(std::string_view needle, std::string_view text) : text_(text) {
   for (char byte : needle) needle_ += static_cast<char>(Upper(byte));
   shift_.fill(needle_.size());
   for (size_t i = 0; i + 1 < needle_.size(); ++i) {
@@ -23,17 +24,30 @@ HostNameSearch::HostNameSearch(std::string_view needle) {
   }
 }
 
-bool HostNameSearch::FoundIn(std::string_view text) const {
+size_t HostNameSearch::NextMatch(size_t from) const {
   const size_t size = needle_.size();
-  if (size == 0) return true;
-  for (size_t pos = 0; pos + size <= text.size();) {
-    const char last = text[pos + size - 1];
+  for (size_t pos = from; pos + size <= text_.size();) {
+    const char last = text_[pos + size - 1];
     size_t i = size;
-    while (i > 0 && Upper(text[pos + i - 1]) == static_cast<uint8_t>(needle_[i - 1])) --i;
-    if (i == 0) return true;
+    while (i > 0 && Upper(text_[pos + i - 1]) == static_cast<uint8_t>(needle_[i - 1])) --i;
+    if (i == 0) return pos;
     pos += shift_[static_cast<uint8_t>(last)];
   }
-  return false;
+  return text_.size();
+}
+
+bool HostNameSearch::FoundIn(std::string_view line) {
+  if (needle_.empty()) return true;
+  assert(line.data() >= text_.data() && line.data() + line.size() <= text_.data() + text_.size());
+  const auto begin = static_cast<size_t>(line.data() - text_.data());
+  // The match found before serves every line up to it; a line past it searches on from its start.
+  if (!searched_ || match_ < begin) {
+    match_ = NextMatch(begin);
+    searched_from_ = begin;
+    searched_ = true;
+  }
+  assert(begin >= searched_from_);
+  return match_ + needle_.size() <= begin + line.size();
 }
 
 }  // namespace quarnel
