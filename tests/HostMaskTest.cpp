@@ -1,6 +1,8 @@
 // Windows wildcards over host names, and the literal that every match holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,38 @@ TEST(HostNameSearch, TellsTheLinesOfOneTextThatHoldTheNeedle) {
   // A needle that a line break splits belongs to no line.
   HostNameSearch split("b\r\nA", text);
   for (std::string_view line : lines) EXPECT_FALSE(split.FoundIn(line)) << line;
+}
+
+// The search tests eight positions at a time: held against a plain search on texts of every
+// length around the needle, with matches at every offset, in other letter case, and near misses.
+TEST(HostNameSearch, FindsWhatAPlainSearchFinds) {
+  const auto plain_found = [](std::string_view needle, std::string_view text) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                       [&](char a, char b) { return fold(a) == fold(b); }) != text.end();
+  };
+  uint32_t state = 12345;
+  const auto next = [&] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  const std::string alphabet = "aAbB.-\xC3\xA9[{";
+  for (const std::string needle : {"a", "ab", "a.B", "b{a", "ab.ba-aB", "bbbbbbbbbb",
+                                   "\xC3\xA9"
+                                   "a"}) {
+    for (size_t size = 0; size < 40; ++size) {
+      for (int round = 0; round < 20; ++round) {
+        std::string text;
+        for (size_t i = 0; i < size; ++i) text += alphabet[next() % alphabet.size()];
+        if (round % 2 == 0 && size >= needle.size()) {
+          std::string placed = needle;
+          for (char& c : placed) {
+            if (next() % 2 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+          }
+          text.replace(next() % (size - needle.size() + 1), needle.size(), placed);
+        }
+        SCOPED_TRACE(needle + " in " + text);
+        EXPECT_EQ(plain_found(needle, text), HostNameSearch(needle, text).FoundIn(text));
+      }
+    }
+  }
 }
 
 }  // namespace

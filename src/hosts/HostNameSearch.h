@@ -1,16 +1,17 @@
 // HostNameSearch.h: finding the lines of a text that may hold a host name, a to z and A to Z alike.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quarnel {
 
 // A search for the bytes of a needle in one text, each of a to z and A to Z matching either case
-// (as SameHostName compares), by Boyer-Moore-Horspool over the whole text rather than line by
-// line: a rare needle costs a few bytes of search per needle length of text.
+// (as SameHostName compares), over the whole text rather than line by line: eight positions at a
+// time are tested for the needle's first and last bytes, and only where both stand is the
+// needle compared whole.
 class HostNameSearch {
  public:
   // Searches `text` for `needle`.
@@ -21,13 +22,22 @@ class HostNameSearch {
   bool FoundIn(std::string_view line);
 
  private:
-  // The position of the first match at or after `from` in the text, or the text's size.
+  // What a byte is compared with, eight at a time: (word | case_bit) ^ wanted is zero in a byte
+  // that matches.
+  struct ByteTest {
+    uint64_t case_bit;
+    uint64_t wanted;
+  };
+  static ByteTest TestFor(char upper);
+
+  // Whether the needle stands at `pos` in the text.
+  bool MatchesAt(size_t pos) const;
+  // The position of the first match at or after `from` in the text, or the text's size; the
+  // needle is not empty.
   size_t NextMatch(size_t from) const;
 
   std::string needle_;  // with a to z mapped to A to Z
   std::string_view text_;
-  // How far the search may move on after a window whose last byte is the index.
-  std::array<size_t, 256> shift_{};
   size_t match_ = 0;  // the first match at or after `searched_from_`
   size_t searched_from_ = 0;
   bool searched_ = false;
