@@ -1,7 +1,12 @@
 // Questions.cpp: the answers of /q, /l and /check, as lines or as JSON.
 #include "cli/Questions.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "cli/Console.h"
 #include "cli/JsonAnswer.h"
@@ -23,7 +28,7 @@ using Json = nlohmann::ordered_json;
 std::u16string FromHostsText(std::string_view text) { return FromUtf8Lenient(text); }
 
 // An entry as JSON, with `names` (those of its names that are answered).
-Json EntryJson(const HostsEntry& entry, const std::vector<std::string_view>& names) {
+Json EntryJson(const HostsEntry& entry, std::span<const std::string_view> names) {
   Json json_names = Json::array();
   for (std::string_view name : names) json_names.push_back(name);
   const std::optional<std::string_view> comment = entry.Comment();
@@ -54,7 +59,6 @@ Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
     json.emplace(head, "entries");
   }
   bool found = false;
-  std::vector<std::string_view> names;
   HostNameSearch search(host_bytes, hosts.Text());
   const auto may_hold = [&](std::string_view text) {
     return host_well_formed && search.FoundIn(text);
@@ -67,8 +71,7 @@ Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
     if (!lists) return;
     found = true;
     if (json) {
-      names.assign(read.begin(), read.end());
-      json->Add(EntryJson(entry, names));
+      json->Add(EntryJson(entry, read));
     } else {
       WriteAnswerLine(FromHostsText(entry.text));
     }

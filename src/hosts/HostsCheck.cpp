@@ -1,6 +1,7 @@
 // HostsCheck.cpp: one walk over the lines, with one index of names per address family.
 #include "hosts/HostsCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -51,11 +52,11 @@ std::optional<std::string> ControlCharacterWords(std::string_view line) {
     if (IsContinuationByte(line[pos])) continue;
     ++column;
     uint32_t code = byte;
-    // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
-    if (byte == 0xC2 && pos + 1 < line.size())
+    if (byte >= 0x80) {
+      // Outside ASCII only U+0080 to U+009F are control characters: C2 80 to C2 9F in UTF-8.
+      if (byte != 0xC2 || pos + 1 == line.size()) continue;
       code = static_cast<uint8_t>(line[pos + 1]);
-    else if (byte >= 0x80)
-      continue;
+    }
     const bool control = (code < 0x20 && code != '\t') || (code >= 0x7F && code <= 0x9F);
     if (!control) continue;
     if (count++ == 0) {

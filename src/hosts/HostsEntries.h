@@ -22,7 +22,6 @@ struct HostsEntry {
   size_t line_number = 0;  // 1 for the first line
   std::string_view text;   // the line as it stands, without its line break
   std::string_view address;
-  IpAddress value;
   std::span<const std::string_view> names;  // every host name of the line, in order
 
   // The host names that the resolver reads: the first kNamesReadPerLine.
@@ -32,8 +31,9 @@ struct HostsEntry {
   std::optional<std::string_view> Comment() const { return EntryComment(text); }
 };
 
-// Whether `line` is an entry line to the resolver: RecognizeEntry took it for one and its address
-// is an address by ParseIpAddress (999.1.1.1 passes the first and fails the second).
+// The address of `line` when it is an entry line to the resolver: RecognizeEntry took it for one
+// and ParseIpAddress reads its address (999.1.1.1 passes the first and fails the second);
+// nothing otherwise.
 inline std::optional<IpAddress> EntryAddress(const HostsLine& line) {
   if (line.host.empty()) return std::nullopt;
   return ParseIpAddress(line.address);
@@ -52,11 +52,9 @@ void ForEachHostsEntry(const TextBytes& hosts, MayHold may_hold, Visit visit) {
     if (!may_hold(text)) return;
     const std::optional<EntrySpans> spans = RecognizeEntry(text, unpaired, scratch);
     if (!spans) return;
-    const std::optional<IpAddress> value =
-        EntryAddress(HostsLine{text, spans->address, spans->host});
-    if (!value) return;
+    if (!EntryAddress(HostsLine{text, spans->address, spans->host})) return;
     EntryNames(text, spans->host, names);
-    visit(HostsEntry{line_number, text, spans->address, *value, names});
+    visit(HostsEntry{line_number, text, spans->address, names});
   });
 }
 
