@@ -35,6 +35,12 @@ now() { date +%s%N; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# "<peak KiB> <CPU s>" of the run that /usr/bin/time -v measured last.
+peak_and_cpu() {
+  awk -F': ' '/Maximum resident set size/ { peak = $2 }
+    /(User|System) time/ { cpu += $2 } END { print peak, cpu }' "$work/time.txt"
+}
+
 # Runs "$@" once on a fresh copy of $source as the HOSTS file; prints "<ns> <peak KiB> <CPU s>".
 timed_run() {
   cp "$source" "$etc/hosts"
@@ -44,8 +50,7 @@ timed_run() {
   /usr/bin/time -v -o "$work/time.txt" "$program" "$@" >"$work/out.txt"
   end=$(now)
   grep -q '^Done\.' "$work/out.txt" || { cat "$work/out.txt" >&2; exit 1; }
-  echo "$((end - start)) $(awk -F': ' '/Maximum resident set size/ { peak = $2 }
-    /(User|System) time/ { cpu += $2 } END { print peak, cpu }' "$work/time.txt")"
+  echo "$((end - start)) $(peak_and_cpu)"
 }
 
 # The median time of `cp $source COPY && sync COPY`, in nanoseconds.
@@ -68,17 +73,17 @@ timed_question() {
   /usr/bin/time -v -o "$work/time.txt" "$program" "$@" >"$work/out.txt" || status=$?
   end=$(now)
   [ "$status" -eq 0 ] || [ "$status" -eq 3 ] || { cat "$work/out.txt" >&2; exit 1; }
-  echo "$((end - start)) $(awk -F': ' '/Maximum resident set size/ { peak = $2 }
-    /(User|System) time/ { cpu += $2 } END { print peak, cpu }' "$work/time.txt")"
+  echo "$((end - start)) $(peak_and_cpu)"
 }
 
-# The time in nanoseconds of the awk line that finds the entries of $name in $etc/hosts.
-awk_time() {
+# Runs the awk line that finds the entries of $name in $etc/hosts once, through /usr/bin/time as
+# the questions run; prints "<ns> <peak KiB> <CPU s>".
+timed_awk() {
   local start end
   start=$(now)
-  awk '$2=="'"$name"'"' "$etc/hosts" >"$work/awk.txt"
+  /usr/bin/time -v -o "$work/time.txt" awk '$2=="'"$name"'"' "$etc/hosts" >"$work/awk.txt"
   end=$(now)
-  echo $((end - start))
+  echo "$((end - start)) $(peak_and_cpu)"
 }
 
 # One table row per question, each run taking its turn with the awk line.
@@ -87,24 +92,26 @@ question_table() {
   local mask="${name%%.*}*"
   local -a labels=("/q" "/l $mask" "/check")
   local -a arguments=("/q $name" "/l $mask" "/check")
-  local round i results=() awk_times=()
+  local round i results=() awk_results=""
   for round in $(seq "$runs"); do
-    awk_times+=("$(awk_time)")
+    awk_results+="$(timed_awk)"$'\n'
     for i in "${!labels[@]}"; do
       # shellcheck disable=SC2086  # the words are the arguments
       results[i]+="$(timed_question ${arguments[i]})"$'\n'
     done
   done
-  local awk_median
-  awk_median=$(printf '%s\n' "${awk_times[@]}" | median)
+  local awk_median awk_cpu
+  awk_median=$(grep . <<<"$awk_results" | cut -d' ' -f1 | median)
+  awk_cpu=$(grep . <<<"$awk_results" | cut -d' ' -f3 | median)
   for i in "${!labels[@]}"; do
     local time peak cpu
     time=$(grep . <<<"${results[i]}" | cut -d' ' -f1 | median)
     peak=$(grep . <<<"${results[i]}" | cut -d' ' -f2 | sort -n | tail -1)
     cpu=$(grep . <<<"${results[i]}" | cut -d' ' -f3 | median)
-    awk -v l="$lines" -v c="${labels[i]}" -v t="$time" -v k="$awk_median" -v u="$cpu" -v p="$peak" \
-      -v s="$size" 'BEGIN { printf "| %d | %s | %.1f ms | %.1f ms | %.2f | %.0f ms | %.1f MiB | %.2f |\n",
-               l, c, t / 1e6, k / 1e6, t / k, u * 1000, p / 1024, p * 1024 / s }'
+    awk -v l="$lines" -v c="${labels[i]}" -v t="$time" -v k="$awk_median" -v u="$cpu" \
+      -v a="$awk_cpu" -v p="$peak" -v s="$size" \
+      'BEGIN { printf "| %d | %s | %.1f ms | %.1f ms | %.2f | %.0f ms | %.0f ms | %.1f MiB | %.2f |\n",
+               l, c, t / 1e6, k / 1e6, t / k, u * 1000, a * 1000, p / 1024, p * 1024 / s }'
   done
 }
 
@@ -146,8 +153,8 @@ if [ "$tables" != questions ]; then
 fi
 if [ "$tables" != edits ]; then
   [ "$tables" = questions ] || echo
-  printf '| lines | question | median | awk | × awk | CPU | peak memory | × file size |\n'
-  printf '|---|---|---|---|---|---|---|---|\n'
+  printf '| lines | question | median | awk | × awk | CPU | awk CPU | peak memory | × file size |\n'
+  printf '|---|---|---|---|---|---|---|---|---|\n'
   for lines in 10000 100000 1000000; do
     source="$work/hosts-$lines"
     python3 bench/make-files.py "$lines" 10 "$seed" "$source" "$work/entries-unused.txt"
