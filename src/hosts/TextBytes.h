@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,17 @@ TextBytes DecodeTextBytes(std::string bytes);
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
 TextBytes ReadTextBytes(const std::u16string& path);
 
+// Whether the eight bytes at `bytes` hold a CR or an LF.
+inline bool HoldsLineBreak(const char* bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kLowBits = 0x7F * kOnes;
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  // The high bit of each byte of `x` that is zero, and of no other.
+  const auto zero_bytes = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & ~kLowBits; };
+  return (zero_bytes(word ^ ('\r' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes))) != 0;
+}
+
 // Calls `take(line, unpaired)` with every line of `text` and whether it holds an unpaired
 // surrogate: CR LF, LF and a lone CR end a line, and the text after the last break is one more
 // line when it is not empty.
@@ -50,6 +63,9 @@ void ForEachTextLine(const TextBytes& text, Take take) {
     take(std::string_view(start, static_cast<size_t>(line_end - start)), holds_unpaired);
   };
   while (pos != end) {
+    // Most bytes are no line break: they are passed by eight at a time.
+    while (end - pos >= 8 && !HoldsLineBreak(pos)) pos += 8;
+    if (pos == end) break;
     if (*pos != '\r' && *pos != '\n') {
       ++pos;
       continue;
