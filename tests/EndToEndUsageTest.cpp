@@ -39,11 +39,10 @@ constexpr char kPrompt[] = "\r\n\r\nPress any key to continue . . .\r\n";
 // The lines that the help words print after those of the screen.
 constexpr char kQuestions[] =
     "\r\n"
-    "Questions (they change nothing; exit code 0: yes, 3: no; with /json last, the answer is one "
-    "JSON document) :\r\n"
+    "Questions (read only; exit code 0: yes, 3: no; add /json for JSON) :\r\n"
     "\r\n"
     "  /q     : Show the entry lines of a host name.\r\n"
-    "  /l     : List entries, one line per host name, all or those matching a mask of * and ?.\r\n"
+    "  /l     : List host names and addresses, all or those matching a mask (* ?).\r\n"
     "  /check : Check the HOSTS file as Windows reads it.\r\n"
     "\r\n"
     "  quarnel /q app.example.com\r\n"

@@ -49,21 +49,20 @@ const std::vector<std::u16string_view>& ScreenLines() {
 const std::vector<std::u16string_view>& HelpLines() {
   static const std::vector<std::u16string_view> lines = [] {
     std::vector<std::u16string_view> help = ScreenLines();
-    help.insert(help.end(),
-                {
-                    u"",
-                    u"Questions (they change nothing; exit code 0: yes, 3: no; with /json last, "
-                    u"the answer is one JSON document) :",
-                    u"",
-                    u"  /q     : Show the entry lines of a host name.",
-                    u"  /l     : List entries, one line per host name, all or those matching a "
-                    u"mask of * and ?.",
-                    u"  /check : Check the HOSTS file as Windows reads it.",
-                    u"",
-                    u"  quarnel /q app.example.com",
-                    u"  quarnel /l *.example.com",
-                    u"  quarnel /check /json",
-                });
+    help.insert(
+        help.end(),
+        {
+            u"",
+            u"Questions (read only; exit code 0: yes, 3: no; add /json for JSON) :",
+            u"",
+            u"  /q     : Show the entry lines of a host name.",
+            u"  /l     : List host names and addresses, all or those matching a mask (* ?).",
+            u"  /check : Check the HOSTS file as Windows reads it.",
+            u"",
+            u"  quarnel /q app.example.com",
+            u"  quarnel /l *.example.com",
+            u"  quarnel /check /json",
+        });
     return help;
   }();
   return lines;
