@@ -1,9 +1,10 @@
 // Whole commands on the in-memory Windows, with fuzzed HOSTS bytes and attributes, entry file
-// and arguments, against the row-by-row model. Whatever the input: the exit code is 0, 1 or 2; a
-// run that does not succeed leaves the HOSTS file byte for byte as it was; the attributes of the
-// HOSTS file are as before after every command but /res and /attr; a command succeeds only where
-// the model can read every file that it reads; and a run that succeeds leaves the files that the
-// model gives (the HOSTS file, or the backup that /b writes), every other file as it was.
+// and arguments, against the row-by-row model. Whatever the input: the exit code is 0, 1 or 2, or
+// 3 for a question; a run that does not succeed leaves the HOSTS file byte for byte as it was;
+// the attributes of the HOSTS file are as before after every command but /res and /attr; a
+// command succeeds only where the model can read every file that it reads; and a run that
+// succeeds leaves the files that the model gives (the HOSTS file, or the backup that /b writes;
+// the questions write nothing), every other file as it was.
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -27,8 +28,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {u"/a", true},    {u"/r", true},    {u"/am", true},     {u"/rm", true},   {u"/rip", true},
-    {u"/b", true},    {u"/res", false}, {u"/attr", false},  {u"/fdns", true}, {u"/A", true},
+    {u"/a", true}, {u"/r", true},    {u"/am", true},    {u"/rm", true},   {u"/rip", true},
+    {u"/b", true}, {u"/res", false}, {u"/attr", false}, {u"/fdns", true}, {u"/A", true},
+    {u"/q", true}, {u"/l", true},    {u"/check", true},
 };
 
 using Files = std::map<std::u16string, std::string>;
@@ -89,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::map<std::u16string, FakePlatform::File> before = fake.files;
 
   const int exit_code = Run();
+  const bool question = command.word == u"/q" || command.word == u"/l" || command.word == u"/check";
   if (exit_code != kExitSuccess && exit_code != kExitError &&
-      exit_code != kExitInvalidCommandLine) {
+      exit_code != kExitInvalidCommandLine && !(question && exit_code == kExitNo)) {
     std::abort();
   }
   const FakePlatform::File* after = fake.FindFile(kHosts);

@@ -1,10 +1,14 @@
 // Entry recognition, against the model: for any line, as the text reading hands it out,
-// RecognizeEntry and EntryFileHostName give what the model gives, as views into the line, and
-// SameHostName agrees with the model's folding.
+// RecognizeEntry and EntryFileHostName give what the model gives, as views into the line,
+// SameHostName agrees with the model's folding, and EntryNames gives the first host name and the
+// words after it.
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "FuzzInput.h"
 #include "hosts/EntryFileEdits.h"
+#include "hosts/EntryNames.h"
 #include "hosts/EntryRecognition.h"
 #include "model/EntryRecognitionModel.h"
 #include "text/Utf.h"
@@ -37,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
     if (!SameHostName(entry->host, ToUtf8(ModelFoldHostName(model->host)))) std::abort();
+    // Every name of the entry: the first is the host, each is a word of the line after it, with
+    // no white space or "#" in it.
+    std::vector<std::string_view> names;
+    EntryNames(bytes, entry->host, names);
+    if (names.empty() || names[0] != entry->host) std::abort();
+    for (size_t i = 1; i < names.size(); ++i) {
+      const std::string_view name = names[i];
+      if (name.empty() || !Within(bytes, name) || name.data() <= names[i - 1].data()) std::abort();
+      for (char byte : name) {
+        if (IsEntryBlank(byte) || byte == '#') std::abort();
+      }
+    }
   }
 
   const auto name = EntryFileHostName(bytes, unpaired, scratch);

@@ -4,8 +4,9 @@
 # install-windows-deps.sh).
 set -euo pipefail
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# The program alone: cmake/Pcre2.cmake finds PCRE2's 16-bit library through pkg-config.
-packages=(cmake g++ make pkg-config libpcre2-dev)
+# The program alone: cmake/Pcre2.cmake finds PCRE2's 16-bit library through pkg-config, and
+# cmake/Json.cmake the header-only nlohmann/json through its CMake package.
+packages=(cmake g++ make pkg-config libpcre2-dev nlohmann-json3-dev)
 case "${1:?usage: install-deps.sh native|sanitize|fuzz|bench}" in
   # The end-to-end cases run through tests/end-to-end/CaseRunner.py.
   native | sanitize) packages+=(libgtest-dev libgmock-dev python3) ;;

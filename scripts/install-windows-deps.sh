@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# install-windows-deps.sh: the cross toolchain, Wine and the PCRE2 sources for building quarnel.exe.
+# install-windows-deps.sh: the cross toolchain, Wine, nlohmann/json's headers and the PCRE2 sources
+# for building quarnel.exe.
 # Idempotent: installs only what is missing. Usage: install-windows-deps.sh [build-dir]
 set -euo pipefail
 
 readonly kPcre2Version=10.42
 readonly kPcre2Revision=10.42-1
 readonly kPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
-  googletest python3)
+  googletest nlohmann-json3-dev python3)
 
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$root_dir/build-windows}"

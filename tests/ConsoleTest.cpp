@@ -30,5 +30,46 @@ TEST(WriteConsoleLine, UsesTheConsoleCodePageOnAConsoleAndTheAnsiOneElsewhere) {
   }
 }
 
+// Answer lines to a file or a pipe wait for 64 KiB, in one buffer with the console lines, so that
+// an error line after an answer comes after it; JSON bytes go out as they are.
+TEST(WriteAnswerLine, WaitsFor64KiBInTheBufferOfEveryLine) {
+  FakePlatform fake;
+  fake.ansi_code_page = FakePlatform::kCodePageAscii;
+  ScopedPlatform scoped(fake);
+  WriteAnswerLine(u"caf\u00E9");
+  WriteAnswerBytes("{\"a\":\"caf\xC3\xA9\"}\r\n");
+  WriteConsoleLine(u"error");
+  EXPECT_EQ("", fake.output);
+  FlushConsoleOutput();
+  EXPECT_EQ("caf?\r\n{\"a\":\"caf\xC3\xA9\"}\r\nerror\r\n", fake.output);
+
+  fake.output.clear();
+  const std::u16string line(1022, u'x');  // 1 KiB with CR LF
+  for (int count = 0; count < 63; ++count) WriteAnswerLine(line);
+  EXPECT_EQ("", fake.output);
+  WriteAnswerLine(line);
+  EXPECT_EQ(64u * 1024, fake.output.size());
+  FlushConsoleOutput();
+}
+
+TEST(WriteAnswerLine, AFailedWriteIsRaisedAtTheLineThatFilledTheBuffer) {
+  FakePlatform fake;
+  fake.output_error = kErrorDiskFull;
+  ScopedPlatform scoped(fake);
+  const std::u16string line(1022, u'x');
+  for (int count = 0; count < 63; ++count) WriteAnswerLine(line);
+  EXPECT_THROW(WriteAnswerLine(line), EInOutError);
+  FlushConsoleOutput();
+}
+
+TEST(WriteAnswerBytes, GoesToAConsoleAtOnceWhateverItsCodePage) {
+  FakePlatform fake;
+  fake.output_kind = OutputKind::kConsole;
+  fake.console_code_page = FakePlatform::kCodePageAscii;
+  ScopedPlatform scoped(fake);
+  WriteAnswerBytes("\xE4\xB8\xAD");
+  EXPECT_EQ("\xE4\xB8\xAD", fake.output);
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -17,6 +17,18 @@ TEST(UsageLines, CommandListPutsEveryColonInTheTenthColumn) {
   }
 }
 
+// /? prints the screen above its prompt as it was, then the questions, in the same columns.
+TEST(HelpLines, AreTheScreenWithoutItsPromptThenTheQuestionsAndTheSwitches) {
+  ASSERT_EQ(44u, HelpLines().size());
+  for (size_t line = 0; line < 26; ++line) EXPECT_EQ(UsageLines()[line], HelpLines()[line]);
+  EXPECT_EQ(u"", HelpLines()[26]);
+  for (size_t line : {29u, 30u, 31u, 39u, 40u}) {
+    SCOPED_TRACE(line + 1);
+    EXPECT_EQ(u"  /", HelpLines()[line].substr(0, 3));
+    EXPECT_EQ(9u, HelpLines()[line].find(u" : ") + 1);
+  }
+}
+
 TEST(IsHelpRequest, KnowsTheHelpWordsInAnyCase) {
   for (std::u16string_view word : {u"/?", u"-?", u"/h", u"/H", u"-h", u"--help", u"--HeLp"}) {
     EXPECT_TRUE(IsHelpRequest(word)) << std::string(word.begin(), word.end());
@@ -26,10 +38,10 @@ TEST(IsHelpRequest, KnowsTheHelpWordsInAnyCase) {
   }
 }
 
-std::string Joined(size_t count) {
+std::string Joined(const std::vector<std::u16string_view>& lines, size_t count) {
   std::string text;
   for (size_t line = 0; line < count; ++line) {
-    text += std::string(UsageLines()[line].begin(), UsageLines()[line].end()) + "\r\n";
+    text += std::string(lines[line].begin(), lines[line].end()) + "\r\n";
   }
   return text;
 }
@@ -39,7 +51,7 @@ TEST(ShowUsage, SetsTheTitleAndTakesOneLineOfInput) {
   FakePlatform& fake = windows.fake;
   fake.input = "first\r\nsecond\n";
   EXPECT_EQ(kExitSuccess, quarnel::Run());
-  EXPECT_EQ(Joined(29), fake.output);
+  EXPECT_EQ(Joined(UsageLines(), 29), fake.output);
   EXPECT_EQ(u"quarnel 2.2", fake.console_title);
   EXPECT_EQ("second\n", fake.input);
 }
@@ -49,7 +61,7 @@ TEST(ShowUsage, AFailedReadIsReportedAfterTheScreen) {
   FakePlatform& fake = windows.fake;
   fake.input_error = kErrorAccessDenied;
   EXPECT_EQ(kExitError, quarnel::Run());
-  EXPECT_EQ(Joined(29) + "EInOutError: File access denied\r\n", fake.output);
+  EXPECT_EQ(Joined(UsageLines(), 29) + "EInOutError: File access denied\r\n", fake.output);
 }
 
 TEST(ShowHelp, PrintsTheScreenWithoutPromptAndDoesNotWait) {
@@ -58,7 +70,7 @@ TEST(ShowHelp, PrintsTheScreenWithoutPromptAndDoesNotWait) {
   fake.command_line = u"quarnel --HELP";
   fake.input = "untouched\n";
   EXPECT_EQ(kExitSuccess, quarnel::Run());
-  EXPECT_EQ(Joined(26), fake.output);
+  EXPECT_EQ(Joined(HelpLines(), HelpLines().size()), fake.output);
   EXPECT_EQ("untouched\n", fake.input);
   EXPECT_EQ(u"", fake.console_title);
 }

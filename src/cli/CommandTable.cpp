@@ -34,6 +34,11 @@ bool HostPasses(const CommandRow& row, const Arguments& arguments) {
   return row.host_argument == 0 || IsHostArgument(ArgumentAt(arguments, row.host_argument));
 }
 
+bool LastArgumentPasses(const CommandRow& row, const Arguments& arguments) {
+  return row.last_argument.empty() ||
+         LowerAscii(ArgumentAt(arguments, ArgumentCount(arguments))) == row.last_argument;
+}
+
 }  // namespace
 
 const std::vector<CommandRow>& CommandTable() {
@@ -42,6 +47,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 3,
        .address_checks = AddressChecks::kSecond,
        .host_argument = 3,
+       .last_argument = u"",
        .progress_line = u"Adding entry to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
@@ -50,6 +56,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
        .host_argument = 2,
+       .last_argument = u"",
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); },
@@ -58,6 +65,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
        .host_argument = 2,
+       .last_argument = u"",
        .progress_line = u"Disabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { DisableEntry(ArgumentAt(a, 2)); },
@@ -66,6 +74,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
        .host_argument = 2,
+       .last_argument = u"",
        .progress_line = u"Enabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { EnableEntry(ArgumentAt(a, 2)); },
@@ -74,6 +83,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
        .host_argument = 0,
+       .last_argument = u"",
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); },
@@ -82,6 +92,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
        .host_argument = 0,
+       .last_argument = u"",
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RemoveEntriesFromFile(ArgumentAt(a, 2)); },
@@ -90,6 +101,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
        .host_argument = 0,
+       .last_argument = u"",
        .progress_line = u"Creating HOSTS file backup...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { BackupHosts(ArgumentAt(a, 2)); },
@@ -98,6 +110,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
        .host_argument = 0,
+       .last_argument = u"",
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RestoreHosts(ArgumentAt(a, 2)); },
@@ -106,6 +119,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 1,
        .address_checks = AddressChecks::kNone,
        .host_argument = 0,
+       .last_argument = u"",
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments&) { RestoreHosts(u""); },
@@ -116,6 +130,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
        .host_argument = 0,
+       .last_argument = u"",
        .progress_line = u"Changing Attributes for HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { SetHostsAttributes(LowerAscii(ArgumentAt(a, 2))); },
@@ -125,6 +140,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 1,
        .address_checks = AddressChecks::kNone,
        .host_argument = 0,
+       .last_argument = u"",
        .progress_line = u"",
        .edit_lock_step = EditLockStep::kNone,
        .operation = [](const Arguments&) { FlushDnsCache(); },
@@ -133,10 +149,86 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 3,
        .address_checks = AddressChecks::kSecondAndThird,
        .host_argument = 0,
+       .last_argument = u"",
        .progress_line = u"Replacing IP {2} with {3} ...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
        .closing_line = ClosingLine::kDone},
+      // The questions read the file alone: they take no lock and write nothing. A last argument
+      // "/json" asks for the answer as JSON; /l tries the rows with it first, so "/l /json"
+      // lists every name as JSON.
+      {.word = u"/q",
+       .argument_count = 2,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = [](const Arguments& a) { return AnswerHostQuery(ArgumentAt(a, 2), AnswerForm::kLines); },
+       .closing_line = ClosingLine::kNone},
+      {.word = u"/q",
+       .argument_count = 3,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"/json",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = [](const Arguments& a) { return AnswerHostQuery(ArgumentAt(a, 2), AnswerForm::kJson); },
+       .closing_line = ClosingLine::kNone},
+      {.word = u"/l",
+       .argument_count = 1,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = [](const Arguments&) { return AnswerEntryList(std::nullopt, AnswerForm::kLines); },
+       .closing_line = ClosingLine::kNone},
+      {.word = u"/l",
+       .argument_count = 2,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"/json",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = [](const Arguments&) { return AnswerEntryList(std::nullopt, AnswerForm::kJson); },
+       .closing_line = ClosingLine::kNone},
+      {.word = u"/l",
+       .argument_count = 2,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = [](const Arguments& a) { return AnswerEntryList(ArgumentAt(a, 2), AnswerForm::kLines); },
+       .closing_line = ClosingLine::kNone},
+      {.word = u"/l",
+       .argument_count = 3,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"/json",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = [](const Arguments& a) { return AnswerEntryList(ArgumentAt(a, 2), AnswerForm::kJson); },
+       .closing_line = ClosingLine::kNone},
+      {.word = u"/check",
+       .argument_count = 1,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = [](const Arguments&) { return AnswerHostsCheck(AnswerForm::kLines); },
+       .closing_line = ClosingLine::kNone},
+      {.word = u"/check",
+       .argument_count = 2,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"/json",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = [](const Arguments&) { return AnswerHostsCheck(AnswerForm::kJson); },
+       .closing_line = ClosingLine::kNone},
   };
   return rows;
 }
@@ -146,7 +238,8 @@ const CommandRow* FindCommand(const Arguments& arguments) {
   const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
   for (const CommandRow& row : CommandTable()) {
     if (row.word == word && row.argument_count == ArgumentCount(arguments) &&
-        AddressesPass(row, arguments) && HostPasses(row, arguments)) {
+        AddressesPass(row, arguments) && HostPasses(row, arguments) &&
+        LastArgumentPasses(row, arguments)) {
       return &row;
     }
   }
@@ -168,16 +261,22 @@ std::u16string ExpandProgressLine(std::u16string_view progress_line, const Argum
   return line;
 }
 
-void RunCommand(const CommandRow& row, const Arguments& arguments) {
+Answer RunCommand(const CommandRow& row, const Arguments& arguments) {
   if (!row.progress_line.empty()) {
     WriteConsoleLine(ExpandProgressLine(row.progress_line, arguments));
   }
+  Answer answer = Answer::kYes;
   {
     std::optional<EditLock> lock;
     if (row.edit_lock_step == EditLockStep::kHold) lock.emplace();
-    row.operation(arguments);
+    if (const auto* question = std::get_if<Answer (*)(const Arguments&)>(&row.operation)) {
+      answer = (*question)(arguments);
+    } else {
+      std::get<void (*)(const Arguments&)>(row.operation)(arguments);
+    }
   }
   if (row.closing_line == ClosingLine::kDone) WriteConsoleLine(u"Done.");
+  return answer;
 }
 
 }  // namespace quarnel

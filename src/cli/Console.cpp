@@ -8,6 +8,8 @@ namespace {
 
 // Redirected output is written in pieces of at least this many bytes, and at the end of the run.
 constexpr size_t kRedirectedBufferSize = 128;
+// The lines of an answer are written in pieces of at least this many bytes.
+constexpr size_t kAnswerBufferSize = 64 * 1024;
 
 // The bytes of redirected output that are not written yet.
 std::string& PendingOutput() {
@@ -25,24 +27,54 @@ uint32_t WritePendingOutput() {
   return error;
 }
 
-}  // namespace
-
-void WriteConsoleLine(std::u16string_view text) {
-  Platform& platform = CurrentPlatform();
+OutputKind OutputKindOrError(Platform& platform) {
   const OutputKind kind = platform.GetOutputKind();
   if (kind == OutputKind::kUnknown) throw EInOutError::FromCode(kErrorNoStandardOutput);
-  std::string bytes = platform.EncodeForOutput(kind, text);
-  bytes += "\r\n";
+  return kind;
+}
+
+// The kind of standard output for a piece of an answer. Bytes wait only for a file or a pipe, so
+// while some wait the kind is known without asking the system once for every line.
+OutputKind AnswerOutputKind(Platform& platform) {
+  return PendingOutput().empty() ? OutputKindOrError(platform) : OutputKind::kFileOrPipe;
+}
+
+// Writes `bytes`: to a console at once, so a failure is seen at the line that caused it; to a file
+// or a pipe once at least `buffer_size` bytes wait. Raises EInOutError when a write fails.
+void WriteOutput(Platform& platform, OutputKind kind, std::string_view bytes,
+                 size_t buffer_size) {
   uint32_t error = 0;
   if (kind == OutputKind::kConsole) {
-    // A console gets each line whole and at once, so a failure is seen at the line that caused it.
     error = platform.WriteStandardOutput(bytes);
   } else {
     std::string& pending = PendingOutput();
     pending += bytes;
-    if (pending.size() >= kRedirectedBufferSize) error = WritePendingOutput();
+    if (pending.size() >= buffer_size) error = WritePendingOutput();
   }
   if (error != 0) throw EInOutError::FromCode(error);
+}
+
+}  // namespace
+
+void WriteConsoleLine(std::u16string_view text) {
+  Platform& platform = CurrentPlatform();
+  const OutputKind kind = OutputKindOrError(platform);
+  std::string bytes = platform.EncodeForOutput(kind, text);
+  bytes += "\r\n";
+  WriteOutput(platform, kind, bytes, kRedirectedBufferSize);
+}
+
+void WriteAnswerLine(std::u16string_view text) {
+  Platform& platform = CurrentPlatform();
+  const OutputKind kind = AnswerOutputKind(platform);
+  std::string bytes = platform.EncodeForOutput(kind, text);
+  bytes += "\r\n";
+  WriteOutput(platform, kind, bytes, kAnswerBufferSize);
+}
+
+void WriteAnswerBytes(std::string_view bytes) {
+  Platform& platform = CurrentPlatform();
+  WriteOutput(platform, AnswerOutputKind(platform), bytes, kAnswerBufferSize);
 }
 
 void FlushConsoleOutput() {

@@ -12,6 +12,16 @@ namespace quarnel {
 // it is full. Raises EInOutError when a write fails, right after the line that made it.
 void WriteConsoleLine(std::u16string_view text);
 
+// Writes `text` and CR LF as WriteConsoleLine does, but to a file or a pipe in pieces of at least
+// 64 KiB: for the lines of an answer, which may be a million. Raises EInOutError as
+// WriteConsoleLine does.
+void WriteAnswerLine(std::u16string_view text);
+
+// Writes the UTF-8 `bytes` as they are, whatever the code page, to a console at once and to a file
+// or a pipe as WriteAnswerLine does: for an answer for programs, which is UTF-8 everywhere.
+// Raises EInOutError as WriteConsoleLine does.
+void WriteAnswerBytes(std::string_view bytes);
+
 // Writes out the lines that the buffer of a file or a pipe still holds, at the end of the run.
 // A failure is not reported.
 void FlushConsoleOutput();

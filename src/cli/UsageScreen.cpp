@@ -8,8 +8,10 @@
 #include "platform/Platform.h"
 
 namespace quarnel {
+namespace {
 
-const std::vector<std::u16string_view>& HelpLines() {
+// The usage screen above its prompt.
+const std::vector<std::u16string_view>& ScreenLines() {
   static const std::vector<std::u16string_view> lines = {
       u"Command line utility for editing Windows HOSTS file.",
       u"",
@@ -42,9 +44,41 @@ const std::vector<std::u16string_view>& HelpLines() {
   return lines;
 }
 
+}  // namespace
+
+const std::vector<std::u16string_view>& HelpLines() {
+  static const std::vector<std::u16string_view> lines = [] {
+    std::vector<std::u16string_view> help = ScreenLines();
+    help.insert(
+        help.end(),
+        {
+            u"",
+            u"Questions (read only; exit code 0: yes, 3: no; add /json for JSON) :",
+            u"",
+            u"  /q     : Show the entry lines of a host name.",
+            u"  /l     : List host names and addresses, all or those matching a mask (* ?).",
+            u"  /check : Check the HOSTS file as Windows reads it.",
+            u"",
+            u"  quarnel /q app.example.com",
+            u"  quarnel /l *.example.com",
+            u"  quarnel /check /json",
+            u"",
+            u"Entries off and on :",
+            u"",
+            u"  /d     : Disable the entries of a host name (comment them out).",
+            u"  /e     : Enable them again.",
+            u"",
+            u"  quarnel /d ads.example.com",
+            u"  quarnel /e ads.example.com",
+        });
+    return help;
+  }();
+  return lines;
+}
+
 const std::vector<std::u16string_view>& UsageLines() {
   static const std::vector<std::u16string_view> lines = [] {
-    std::vector<std::u16string_view> usage = HelpLines();
+    std::vector<std::u16string_view> usage = ScreenLines();
     usage.insert(usage.end(), {u"", u"", u"Press any key to continue . . ."});
     return usage;
   }();

@@ -6,10 +6,12 @@
 
 namespace quarnel {
 
-// The description, the command list and the samples: the usage screen without its prompt.
+// What /? prints: the description, the command list and the samples (the usage screen without
+// its prompt), then the questions with their samples.
 const std::vector<std::u16string_view>& HelpLines();
 
-// The 29 lines of the usage screen: the help lines, two empty lines and the prompt.
+// The 29 lines of the usage screen: the description, the command list and the samples, two empty
+// lines and the prompt.
 const std::vector<std::u16string_view>& UsageLines();
 
 // Sets the console title, prints the usage screen and waits for one line of standard input.
@@ -19,7 +21,7 @@ void ShowUsage();
 // Whether the command word `word` asks for help: /?, -?, /h, -h or --help, in any letter case.
 bool IsHelpRequest(std::u16string_view word);
 
-// Prints the usage screen without its prompt and without waiting, so scripts can ask for help.
+// Prints the help lines without waiting, so scripts can ask for help.
 // Raises EInOutError when a line cannot be written.
 void ShowHelp();
 

@@ -61,9 +61,8 @@ bool HostNameIndex::FilterBit(uint64_t hash) const {
   return (filter_[bit / 64] >> (bit % 64)) & 1;
 }
 
-void HostNameIndex::Grow() {
-  std::vector<Slot> slots(slots_.empty() ? 64 : slots_.size() * 2);
-  slots_.swap(slots);
+void HostNameIndex::Rehash(size_t slots) {
+  slots_.assign(slots, Slot{});
   filter_.assign(slots_.size() * 4 / 64, 0);
   for (uint32_t number = 0; number < names_.size(); ++number) {
     const uint64_t hash = Hash(names_[number]);
@@ -72,9 +71,15 @@ void HostNameIndex::Grow() {
   }
 }
 
-uint32_t HostNameIndex::Insert(std::string_view name) {
-  if ((names_.size() + 1) * 2 > slots_.size()) Grow();
-  const uint64_t hash = Hash(name);
+void HostNameIndex::Reserve(size_t names) {
+  size_t slots = slots_.empty() ? 64 : slots_.size();
+  while (names * 2 > slots) slots *= 2;
+  if (slots != slots_.size()) Rehash(slots);
+  names_.reserve(names);
+}
+
+uint32_t HostNameIndex::Insert(std::string_view name, uint64_t hash) {
+  if ((names_.size() + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 64 : slots_.size() * 2);
   const size_t slot = SlotOf(name, hash);
   if (slots_[slot].number == kNone) {
     slots_[slot] = {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(hash >> 32)};
@@ -82,6 +87,12 @@ uint32_t HostNameIndex::Insert(std::string_view name) {
     names_.push_back(name);
   }
   return slots_[slot].number;
+}
+
+void HostNameIndex::Prefetch(uint64_t hash) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  __builtin_prefetch(&filter_[((hash >> 20) & (filter_.size() * 64 - 1)) / 64]);
 }
 
 uint32_t HostNameIndex::Find(std::string_view name) const {

@@ -14,18 +14,29 @@ class HostNameIndex {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
 
+  // Makes room for `names` names in all, so that the index grows no more until they are in.
+  void Reserve(size_t names);
   // The number of `name`, a new one when no equal name was inserted before.
-  uint32_t Insert(std::string_view name);
+  uint32_t Insert(std::string_view name) { return Insert(name, Hash(name)); }
+  // Insert of `name`, whose Hash is `hash`.
+  uint32_t Insert(std::string_view name, uint64_t hash);
+  // Asks the processor to fetch the slot and the filter bit of a name whose Hash is `hash`, so
+  // that an Insert of it a little later finds them in the cache rather than waiting for memory.
+  void Prefetch(uint64_t hash) const;
+  // The hash of `name`, the same for names equal under SameHostName.
+  static uint64_t Hash(std::string_view name);
   // The number of the name equal to `name`, or kNone.
   uint32_t Find(std::string_view name) const;
+  // The name numbered `number`, as it was first inserted.
+  std::string_view Name(uint32_t number) const { return names_[number]; }
   // How many distinct names there are.
   size_t size() const { return names_.size(); }
 
  private:
-  static uint64_t Hash(std::string_view name);
   // The slot that holds `name`'s number, or the empty slot where it would go.
   size_t SlotOf(std::string_view name, uint64_t hash) const;
-  void Grow();
+  // Moves every name into a table of `slots` slots, a power of two.
+  void Rehash(size_t slots);
   void SetFilterBit(uint64_t hash);
   bool FilterBit(uint64_t hash) const;
 

@@ -67,6 +67,7 @@ TextBytes DecodeTextBytes(ByteBuffer bytes) {
   const bool utf16_little = StartsWith(view, "\xFF\xFE");
   const bool utf16_big = StartsWith(view, "\xFE\xFF");
   if (utf16_little || utf16_big) {
+    text.marked = true;
     // A file that holds a byte-order mark and nothing else is one empty line.
     if (view.size() == 2) {
       text.is_converted = true;
@@ -77,6 +78,7 @@ TextBytes DecodeTextBytes(ByteBuffer bytes) {
     return text;
   }
   const bool marked = StartsWith(view, "\xEF\xBB\xBF");
+  text.marked = marked;
   if (marked && view.size() == 3) {
     text.is_converted = true;
     text.converted = "\r\n";

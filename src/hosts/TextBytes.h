@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,8 @@ struct TextBytes {
   // Offsets in Text() of the U+FFFD that stand for unpaired surrogates of a UTF-16 file, in
   // ascending order. Lines that hold one are no entry and yield no name.
   std::vector<size_t> unpaired;
+  // The file began with a byte-order mark (UTF-8, UTF-16 LE or BE).
+  bool marked = false;
 
   std::string_view Text() const {
     return is_converted ? std::string_view(converted) : file.View().substr(begin);
@@ -42,6 +46,17 @@ TextBytes DecodeTextBytes(std::string_view bytes);
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
 TextBytes ReadTextBytes(const std::u16string& path);
 
+// Whether the eight bytes at `bytes` hold a CR or an LF.
+inline bool HoldsLineBreak(const char* bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kLowBits = 0x7F * kOnes;
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  // The high bit of each byte of `x` that is zero, and of no other.
+  const auto zero_bytes = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & ~kLowBits; };
+  return (zero_bytes(word ^ ('\r' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes))) != 0;
+}
+
 // Calls `take(line, unpaired)` with every line of `text` and whether it holds an unpaired
 // surrogate: CR LF, LF and a lone CR end a line, and the text after the last break is one more
 // line when it is not empty.
@@ -62,6 +77,9 @@ void ForEachTextLine(const TextBytes& text, Take take) {
     take(std::string_view(start, static_cast<size_t>(line_end - start)), holds_unpaired);
   };
   while (pos != end) {
+    // Most bytes are no line break: they are passed by eight at a time.
+    while (end - pos >= 8 && !HoldsLineBreak(pos)) pos += 8;
+    if (pos == end) break;
     if (*pos != '\r' && *pos != '\n') {
       ++pos;
       continue;

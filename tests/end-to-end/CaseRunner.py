@@ -672,6 +672,9 @@ class CaseRun:
                 return self.case.defines[name].expand(self)
             if argument is None and name == "hosts":
                 return self.launcher.program_hosts()
+            if argument is None and name == "json-hosts":
+                # The HOSTS path as a JSON string writes it: backslashes doubled.
+                return self.launcher.program_hosts().replace("\\", "\\\\")
             if argument is None and name == "root":
                 return self.launcher.program_path("")
             if argument is not None and name == "path":

@@ -53,6 +53,24 @@ TEST(DecodeTextLines, CrLfAcrossALargeFileIsOneBreak) {
   EXPECT_EQ(u"0.0.0.0 host", lines.back());
 }
 
+// The product passes by eight bytes at a time where there is no line break: breaks at every
+// offset of those steps, one or two of them, CR LF split between two steps, are found as the
+// model finds them.
+TEST(DecodeTextLines, BreaksAtEveryOffsetOfTheEightByteSteps) {
+  for (const std::string first : {"\r", "\n", "\r\n"}) {
+    for (const std::string second : {"", "\r", "\n", "\r\n"}) {
+      for (size_t at = 0; at < 20; ++at) {
+        for (size_t gap = 0; gap < 12; ++gap) {
+          const std::string bytes =
+              std::string(at, 'a') + first + std::string(gap, 'b') + second + std::string(9, 'c');
+          SCOPED_TRACE(::testing::PrintToString(bytes));
+          EXPECT_EQ(ByteLinesOf(DecodeTextLines(bytes)), ByteLinesOf(DecodeTextBytes(bytes)));
+        }
+      }
+    }
+  }
+}
+
 TEST(DecodeTextLines, IllFormedUtf8RaisesEncodingError) {
   for (const std::string bytes : {"# caf\xE9\r\n", "\xEF\xBB\xBF\xC3", "ok\r\n\xED\xA0\x80"}) {
     EXPECT_EQ(

@@ -1,0 +1,146 @@
+// Questions.cpp: the answers of /q, /l and /check, as lines or as JSON.
+#include "cli/Questions.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "cli/Console.h"
+#include "cli/JsonAnswer.h"
+#include "hosts/EntryRecognition.h"
+#include "hosts/HostMask.h"
+#include "hosts/HostNameSearch.h"
+#include "hosts/HostsCheck.h"
+#include "hosts/HostsEntries.h"
+#include "hosts/HostsPath.h"
+#include "platform/Platform.h"
+#include "text/Utf.h"
+
+namespace quarnel {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The HOSTS text is checked UTF-8, so any view into it decodes.
+std::u16string FromHostsText(std::string_view text) { return FromUtf8Lenient(text); }
+
+// An entry as JSON, with `names` (those of its names that are answered).
+Json EntryJson(const HostsEntry& entry, std::span<const std::string_view> names) {
+  Json json_names = Json::array();
+  for (std::string_view name : names) json_names.push_back(name);
+  const std::optional<std::string_view> comment = entry.Comment();
+  return Json{{"line", entry.line_number},
+              {"address", entry.address},
+              {"names", std::move(json_names)},
+              {"comment", comment ? Json(*comment) : Json(nullptr)}};
+}
+
+// The HOSTS file's full path, as the error report names it.
+Json PathJson() { return Json{{"path", ToUtf8(CurrentPlatform().GetFullPath(HostsPath()))}}; }
+
+std::string Counted(size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
+  const TextBytes hosts = LoadHostsText();
+  // An argument with an unpaired surrogate names no host: no line of the file holds one.
+  const bool host_well_formed = IsWellFormedUtf16(host);
+  const std::string host_bytes = ToUtf8(host);
+  std::optional<JsonAnswer> json;
+  if (form == AnswerForm::kJson) {
+    Json head = PathJson();
+    head["host"] = host_bytes;
+    json.emplace(head, "entries");
+  }
+  bool found = false;
+  HostNameSearch search(host_bytes, hosts.Text());
+  const auto may_hold = [&](std::string_view text) {
+    return host_well_formed && search.FoundIn(text);
+  };
+  ForEachHostsEntry(hosts, may_hold, [&](const HostsEntry& entry) {
+    const auto read = entry.ReadNames();
+    const bool lists = std::any_of(read.begin(), read.end(), [&](std::string_view name) {
+      return SameHostName(name, host_bytes);
+    });
+    if (!lists) return;
+    found = true;
+    if (json) {
+      json->Add(EntryJson(entry, read));
+    } else {
+      WriteAnswerLine(FromHostsText(entry.text));
+    }
+  });
+  if (json) json->Finish(Json::object());
+  return found ? Answer::kYes : Answer::kNo;
+}
+
+Answer AnswerEntryList(const std::optional<std::u16string>& mask, AnswerForm form) {
+  const TextBytes hosts = LoadHostsText();
+  const std::string mask_bytes = mask ? ToUtf8(*mask) : std::string();
+  std::optional<JsonAnswer> json;
+  if (form == AnswerForm::kJson) {
+    Json head = PathJson();
+    head["mask"] = mask ? Json(mask_bytes) : Json(nullptr);
+    json.emplace(head, "entries");
+  }
+  bool listed = false;
+  std::vector<std::string_view> names;
+  HostNameSearch search(LongestLiteral(mask_bytes), hosts.Text());
+  const auto may_hold = [&](std::string_view text) { return search.FoundIn(text); };
+  ForEachHostsEntry(hosts, may_hold, [&](const HostsEntry& entry) {
+    names.clear();
+    for (std::string_view name : entry.ReadNames()) {
+      if (!mask || MatchesHostMask(name, mask_bytes)) names.push_back(name);
+    }
+    if (names.empty()) return;
+    listed = true;
+    if (json) {
+      json->Add(EntryJson(entry, names));
+      return;
+    }
+    std::u16string line = FromHostsText(entry.address);
+    line += u'\t';
+    const size_t name_start = line.size();
+    for (std::string_view name : names) {
+      line.resize(name_start);
+      line += FromHostsText(name);
+      WriteAnswerLine(line);
+    }
+  });
+  if (json) json->Finish(Json::object());
+  return listed ? Answer::kYes : Answer::kNo;
+}
+
+Answer AnswerHostsCheck(AnswerForm form) {
+  const TextBytes hosts = LoadHostsText();
+  std::optional<JsonAnswer> json;
+  if (form == AnswerForm::kJson) json.emplace(PathJson(), "findings");
+  size_t findings = 0;
+  const size_t lines = CheckHostsText(hosts, [&](const Finding& finding) {
+    ++findings;
+    if (json) {
+      json->Add(Json{{"line", finding.line_number},
+                     {"kind", FindingKindName(finding.kind)},
+                     {"words", finding.words}});
+    } else {
+      WriteAnswerLine(u"line " + FromHostsText(std::to_string(finding.line_number)) + u": " +
+                      FromHostsText(finding.words));
+    }
+  });
+  if (json) {
+    json->Finish(Json{{"lines", lines}});
+  } else {
+    const std::string counted =
+        findings == 0 ? "No findings" : Counted(findings, "finding", "findings");
+    WriteAnswerLine(FromHostsText(counted + " in " + Counted(lines, "line", "lines")));
+  }
+  return findings == 0 ? Answer::kYes : Answer::kNo;
+}
+
+}  // namespace quarnel
