@@ -138,8 +138,13 @@ TEST_F(QuestionsTest, QueryAsJsonGivesTheEntriesWithAllTheirReadNames) {
        {{{"line", 5},
          {"address", "10.0.0.1"},
          {"names", {"App.Example", "www.app.example"}},
-         {"comment", "web"}},
-        {{"line", 9}, {"address", "10.0.0.4"}, {"names", {"app.example"}}, {"comment", nullptr}}}},
+         {"comment", "web"},
+         {"disabled", false}},
+        {{"line", 9},
+         {"address", "10.0.0.4"},
+         {"names", {"app.example"}},
+         {"comment", nullptr},
+         {"disabled", false}}}},
   };
   EXPECT_EQ(expected, JsonOutput());
 
@@ -159,7 +164,8 @@ TEST_F(QuestionsTest, ListAsJsonTakesTheLastJsonWordAsTheFlag) {
   EXPECT_EQ((Json{{"line", 2},
                   {"address", "127.0.0.1"},
                   {"names", {"localhost", "loop"}},
-                  {"comment", "local"}}),
+                  {"comment", "local"},
+                  {"disabled", false}}),
             all["entries"][0]);
   EXPECT_EQ(9u, all["entries"][3]["names"].size());
 
@@ -170,7 +176,8 @@ TEST_F(QuestionsTest, ListAsJsonTakesTheLastJsonWordAsTheFlag) {
                    {{{"line", 5},
                      {"address", "10.0.0.1"},
                      {"names", {"www.app.example"}},
-                     {"comment", "web"}}}}}),
+                     {"comment", "web"},
+                     {"disabled", false}}}}}),
             JsonOutput());
 
   EXPECT_EQ(kExitNo, RunWith(u"/l /json /json"));

@@ -35,7 +35,8 @@ Json EntryJson(const HostsEntry& entry, std::span<const std::string_view> names)
   return Json{{"line", entry.line_number},
               {"address", entry.address},
               {"names", std::move(json_names)},
-              {"comment", comment ? Json(*comment) : Json(nullptr)}};
+              {"comment", comment ? Json(*comment) : Json(nullptr)},
+              {"disabled", entry.disabled}};
 }
 
 // The HOSTS file's full path, as the error report names it.
@@ -69,13 +70,12 @@ Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
       return SameHostName(name, host_bytes);
     });
     if (!lists) return;
+    // A disabled entry maps nothing: it is shown in JSON alone, marked, and answers no question.
+    if (json) json->Add(EntryJson(entry, read));
+    if (entry.disabled) return;
     found = true;
-    if (json) {
-      json->Add(EntryJson(entry, read));
-    } else {
-      WriteAnswerLine(FromHostsText(entry.text));
-    }
-  });
+    if (!json) WriteAnswerLine(FromHostsText(entry.text));
+  }, DisabledEntries::kHandOut);
   if (json) json->Finish(Json::object());
   return found ? Answer::kYes : Answer::kNo;
 }
@@ -99,11 +99,10 @@ Answer AnswerEntryList(const std::optional<std::u16string>& mask, AnswerForm for
       if (!mask || MatchesHostMask(name, mask_bytes)) names.push_back(name);
     }
     if (names.empty()) return;
+    if (json) json->Add(EntryJson(entry, names));
+    if (entry.disabled) return;
     listed = true;
-    if (json) {
-      json->Add(EntryJson(entry, names));
-      return;
-    }
+    if (json) return;
     std::u16string line = FromHostsText(entry.address);
     line += u'\t';
     const size_t name_start = line.size();
@@ -112,7 +111,7 @@ Answer AnswerEntryList(const std::optional<std::u16string>& mask, AnswerForm for
       line += FromHostsText(name);
       WriteAnswerLine(line);
     }
-  });
+  }, DisabledEntries::kHandOut);
   if (json) json->Finish(Json::object());
   return listed ? Answer::kYes : Answer::kNo;
 }

@@ -10,17 +10,23 @@
 namespace quarnel {
 namespace {
 
-// The entry that `line` holds behind "#" and at most one blank, when it is a commented-out entry
+// The entry that `line` holds behind "#" and at most one blank, when it is a disabled entry
 // (recognised as any entry line is); `scratch` as RecognizeEntry takes it.
 std::optional<EntrySpans> CommentedOutEntry(std::string_view line, bool unpaired,
                                             std::u16string& scratch) {
-  if (!line.starts_with('#')) return std::nullopt;
-  std::string_view rest = line.substr(1);
-  if (!rest.empty() && IsPlainBlank(rest.front())) rest.remove_prefix(1);
-  return RecognizeEntry(rest, unpaired, scratch);
+  const std::optional<std::string_view> rest = AfterDisableMark(line);
+  if (!rest) return std::nullopt;
+  return RecognizeEntry(*rest, unpaired, scratch);
 }
 
 }  // namespace
+
+std::optional<std::string_view> AfterDisableMark(std::string_view line) {
+  if (!line.starts_with('#')) return std::nullopt;
+  std::string_view rest = line.substr(1);
+  if (!rest.empty() && IsPlainBlank(rest.front())) rest.remove_prefix(1);
+  return rest;
+}
 
 void DisableEntry(const std::u16string& host) {
   const TextBytes hosts = LoadHostsText();
@@ -53,8 +59,7 @@ void EnableEntry(const std::u16string& host) {
   ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
     if (const auto entry = CommentedOutEntry(text, unpaired, scratch);
         entry && SameHostName(entry->host, host_bytes)) {
-      const size_t start = text.size() > 1 && IsPlainBlank(text[1]) ? 2 : 1;
-      output.Replace(text, {text.substr(start)});
+      output.Replace(text, {*AfterDisableMark(text)});
     } else {
       output.Keep(text);
     }

@@ -1,9 +1,16 @@
 // EntryToggles.h: entries switched off and on again by commenting them out.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace quarnel {
+
+// What follows the mark of a line that DisableEntry may have written: the line without its first
+// "#" and at most one blank after it; nothing for a line that does not start with "#". The line
+// is a disabled entry when what follows is an entry line.
+std::optional<std::string_view> AfterDisableMark(std::string_view line);
 
 // Comments out every entry whose first host name is `host`: the line gets "# " in front and
 // stays otherwise byte for byte. Raises the file errors of FileBytes and TextBytes; a missing

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/EntryNames.h"
+#include "hosts/EntryToggles.h"
 #include "hosts/HostsText.h"
 #include "hosts/IpAddress.h"
 
@@ -21,6 +22,9 @@ constexpr size_t kNamesReadPerLine = 9;
 struct HostsEntry {
   size_t line_number = 0;  // 1 for the first line
   std::string_view text;   // the line as it stands, without its line break
+  // A disabled entry (see AfterDisableMark): its entry follows the mark in `text`.
+  bool disabled = false;
+  std::string_view entry;  // the entry itself: `text`, or what follows the mark
   std::string_view address;
   std::span<const std::string_view> names;  // every host name of the line, in order
 
@@ -28,7 +32,7 @@ struct HostsEntry {
   std::span<const std::string_view> ReadNames() const {
     return names.first(std::min(names.size(), kNamesReadPerLine));
   }
-  std::optional<std::string_view> Comment() const { return EntryComment(text); }
+  std::optional<std::string_view> Comment() const { return EntryComment(entry); }
 };
 
 // The address of `line` when it is an entry line to the resolver: RecognizeEntry took it for one
@@ -39,22 +43,32 @@ inline std::optional<IpAddress> EntryAddress(const HostsLine& line) {
   return ParseIpAddress(line.address);
 }
 
-// Calls `visit(entry)` with every entry line of `hosts` (see EntryAddress), in file order, of
-// those lines for which `may_hold(text)` says true: a line that it rules out is passed by before
-// it is recognized, which spares the work on lines that cannot matter to the caller.
+// Whether ForEachHostsEntry hands out disabled entries too.
+enum class DisabledEntries { kLeaveOut, kHandOut };
+
+// Calls `visit(entry)` with every entry line of `hosts` (see EntryAddress), in file order, and
+// with every disabled one where `disabled` says so, of those lines for which `may_hold(text)`
+// says true: a line that it rules out is passed by before it is recognized, which spares the
+// work on lines that cannot matter to the caller.
 template <typename MayHold, typename Visit>
-void ForEachHostsEntry(const TextBytes& hosts, MayHold may_hold, Visit visit) {
+void ForEachHostsEntry(const TextBytes& hosts, MayHold may_hold, Visit visit,
+                       DisabledEntries disabled = DisabledEntries::kLeaveOut) {
   std::vector<std::string_view> names;
   std::u16string scratch;
   size_t line_number = 0;
   ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
     ++line_number;
     if (!may_hold(text)) return;
-    const std::optional<EntrySpans> spans = RecognizeEntry(text, unpaired, scratch);
+    std::string_view entry = text;
+    if (disabled == DisabledEntries::kHandOut) {
+      if (const std::optional<std::string_view> rest = AfterDisableMark(text)) entry = *rest;
+    }
+    const std::optional<EntrySpans> spans = RecognizeEntry(entry, unpaired, scratch);
     if (!spans) return;
-    if (!EntryAddress(HostsLine{text, spans->address, spans->host})) return;
-    EntryNames(text, spans->host, names);
-    visit(HostsEntry{line_number, text, spans->address, names});
+    if (!EntryAddress(HostsLine{entry, spans->address, spans->host})) return;
+    EntryNames(entry, spans->host, names);
+    visit(HostsEntry{line_number, text, entry.data() != text.data(), entry, spans->address,
+                     names});
   });
 }
 
