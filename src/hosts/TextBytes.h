@@ -42,6 +42,10 @@ TextBytes DecodeTextBytes(std::string_view bytes);
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
 TextBytes ReadTextBytes(const std::u16string& path);
 
+// Whether the file's bytes are those that TextOutput writes of its lines: UTF-8 without a mark,
+// CR LF after every line and no other line break.
+bool IsInWrittenForm(const TextBytes& text);
+
 // Calls `take(line, unpaired)` with every line of `text` and whether it holds an unpaired
 // surrogate: CR LF, LF and a lone CR end a line, and the text after the last break is one more
 // line when it is not empty.
