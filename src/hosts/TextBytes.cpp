@@ -91,6 +91,22 @@ TextBytes DecodeTextBytes(ByteBuffer bytes) {
 
 TextBytes DecodeTextBytes(std::string_view bytes) { return DecodeTextBytes(ByteBuffer(bytes)); }
 
+TextBytes DecodeTextBytesLeniently(ByteBuffer bytes) {
+  const std::string_view view = bytes.View();
+  if (StartsWith(view, "\xFF\xFE") || StartsWith(view, "\xFE\xFF") || IsWellFormedUtf8(view)) {
+    return DecodeTextBytes(std::move(bytes));
+  }
+  TextBytes text = DecodeTextBytes(ToUtf8(FromUtf8Lenient(view)));
+  // Its bytes are not the file's.
+  if (!text.is_converted) {
+    text.converted = std::string(text.Text());
+    text.is_converted = true;
+    text.file = ByteBuffer();
+    text.begin = 0;
+  }
+  return text;
+}
+
 TextBytes ReadTextBytes(const std::u16string& path) { return DecodeTextBytes(ReadFileBytes(path)); }
 
 bool IsInWrittenForm(const TextBytes& text) {

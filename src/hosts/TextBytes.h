@@ -38,6 +38,9 @@ struct TextBytes {
 TextBytes DecodeTextBytes(ByteBuffer bytes);
 // DecodeTextBytes of a copy of `bytes`.
 TextBytes DecodeTextBytes(std::string_view bytes);
+// DecodeTextBytes, but each ill-formed UTF-8 sequence becomes U+FFFD, and such a text is
+// converted (it has no Raw bytes): for a file that is shown or replaced, never edited.
+TextBytes DecodeTextBytesLeniently(ByteBuffer bytes);
 
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
 TextBytes ReadTextBytes(const std::u16string& path);
