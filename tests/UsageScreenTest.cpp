@@ -9,8 +9,8 @@ namespace quarnel {
 namespace {
 
 TEST(UsageLines, CommandListPutsEveryColonInTheTenthColumn) {
-  ASSERT_EQ(29u, UsageLines().size());
-  for (size_t line = 4; line < 13; ++line) {
+  ASSERT_EQ(31u, UsageLines().size());
+  for (size_t line = 4; line < 14; ++line) {
     SCOPED_TRACE(line + 1);
     EXPECT_EQ(u"  /", UsageLines()[line].substr(0, 3));
     EXPECT_EQ(9u, UsageLines()[line].find(u" : ") + 1);
@@ -39,7 +39,7 @@ TEST(ShowUsage, SetsTheTitleAndTakesOneLineOfInput) {
   FakePlatform& fake = windows.fake;
   fake.input = "first\r\nsecond\n";
   EXPECT_EQ(kExitSuccess, quarnel::Run());
-  EXPECT_EQ(Joined(29), fake.output);
+  EXPECT_EQ(Joined(31), fake.output);
   EXPECT_EQ(u"quarnel 2.2", fake.console_title);
   EXPECT_EQ("second\n", fake.input);
 }
@@ -49,7 +49,7 @@ TEST(ShowUsage, AFailedReadIsReportedAfterTheScreen) {
   FakePlatform& fake = windows.fake;
   fake.input_error = kErrorAccessDenied;
   EXPECT_EQ(kExitError, quarnel::Run());
-  EXPECT_EQ(Joined(29) + "EInOutError: File access denied\r\n", fake.output);
+  EXPECT_EQ(Joined(31) + "EInOutError: File access denied\r\n", fake.output);
 }
 
 TEST(ShowHelp, PrintsTheScreenWithoutPromptAndDoesNotWait) {
@@ -58,7 +58,7 @@ TEST(ShowHelp, PrintsTheScreenWithoutPromptAndDoesNotWait) {
   fake.command_line = u"quarnel --HELP";
   fake.input = "untouched\n";
   EXPECT_EQ(kExitSuccess, quarnel::Run());
-  EXPECT_EQ(Joined(26), fake.output);
+  EXPECT_EQ(Joined(28), fake.output);
   EXPECT_EQ("untouched\n", fake.input);
   EXPECT_EQ(u"", fake.console_title);
 }

@@ -1,6 +1,7 @@
 // CommandTable.cpp: the command table and the dispatch.
 #include "cli/CommandTable.h"
 
+#include <cassert>
 #include <optional>
 
 #include "cli/AddressCheck.h"
@@ -13,6 +14,7 @@
 #include "maintenance/BackupRestore.h"
 #include "maintenance/DnsFlush.h"
 #include "maintenance/HostsAttributeModes.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -33,6 +35,22 @@ bool HostPasses(const CommandRow& row, const Arguments& arguments) {
   return row.host_argument == 0 || IsHostArgument(ArgumentAt(arguments, row.host_argument));
 }
 
+// `arguments` without the command word: the command that follows it, as its own command line.
+Arguments ArgumentsAfterWord(const Arguments& arguments) {
+  Arguments rest(arguments);
+  rest.erase(rest.begin() + 1);
+  return rest;
+}
+
+// Runs the editing command of `arguments` into a diff, each line of it a console line.
+CommandOutcome PreviewEdit(const Arguments& arguments) {
+  const CommandRow* row = FindCommand(arguments);
+  assert(row != nullptr && row->preview != nullptr);
+  HostsDiffTarget target([](std::string_view line) { WriteConsoleLine(FromUtf8Lenient(line)); });
+  row->preview(arguments, target);
+  return target.WouldChange() ? CommandOutcome::kWouldChange : CommandOutcome::kDone;
+}
+
 }  // namespace
 
 const std::vector<CommandRow>& CommandTable() {
@@ -44,7 +62,9 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Adding entry to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a,
+                     EditTarget& t) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t); }},
       {.word = u"/r",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -52,7 +72,8 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a, EditTarget& t) { RemoveEntry(ArgumentAt(a, 2), t); }},
       {.word = u"/am",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -60,7 +81,9 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a,
+                     EditTarget& t) { AddEntriesFromFile(ArgumentAt(a, 2), t); }},
       {.word = u"/rm",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -68,7 +91,9 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RemoveEntriesFromFile(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a,
+                     EditTarget& t) { RemoveEntriesFromFile(ArgumentAt(a, 2), t); }},
       {.word = u"/b",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -84,7 +109,8 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RestoreHosts(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a, EditTarget& t) { RestoreHosts(ArgumentAt(a, 2), t); }},
       {.word = u"/res",
        .argument_count = 1,
        .address_checks = AddressChecks::kNone,
@@ -92,7 +118,8 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments&) { RestoreHosts(u""); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments&, EditTarget& t) { RestoreHosts(u"", t); }},
       // Holds the lock: an edit that gives the new file the old one's attributes must not race
       // with a change of them.
       {.word = u"/attr",
@@ -119,7 +146,20 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Replacing IP {2} with {3} ...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a,
+                     EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); }},
+      // Runs the editing command after it without writing, and prints the diff of the HOSTS
+      // file that it would make: no progress line, no lock (the walk only reads), no "Done.".
+      {.word = u"/n",
+       .argument_count = 0,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = nullptr,
+       .closing_line = ClosingLine::kNone,
+       .operands = Operands::kEditingCommand},
   };
   return rows;
 }
@@ -128,8 +168,12 @@ const CommandRow* FindCommand(const Arguments& arguments) {
   if (ArgumentCount(arguments) == 0) return nullptr;
   const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
   for (const CommandRow& row : CommandTable()) {
-    if (row.word == word && row.argument_count == ArgumentCount(arguments) &&
-        AddressesPass(row, arguments) && HostPasses(row, arguments)) {
+    if (row.word != word) continue;
+    if (row.operands == Operands::kEditingCommand) {
+      const CommandRow* edit = FindCommand(ArgumentsAfterWord(arguments));
+      if (edit != nullptr && edit->preview != nullptr) return &row;
+    } else if (row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
+               HostPasses(row, arguments)) {
       return &row;
     }
   }
@@ -151,7 +195,8 @@ std::u16string ExpandProgressLine(std::u16string_view progress_line, const Argum
   return line;
 }
 
-void RunCommand(const CommandRow& row, const Arguments& arguments) {
+CommandOutcome RunCommand(const CommandRow& row, const Arguments& arguments) {
+  if (row.operands == Operands::kEditingCommand) return PreviewEdit(ArgumentsAfterWord(arguments));
   if (!row.progress_line.empty()) {
     WriteConsoleLine(ExpandProgressLine(row.progress_line, arguments));
   }
@@ -161,6 +206,7 @@ void RunCommand(const CommandRow& row, const Arguments& arguments) {
     row.operation(arguments);
   }
   if (row.closing_line == ClosingLine::kDone) WriteConsoleLine(u"Done.");
+  return CommandOutcome::kDone;
 }
 
 }  // namespace quarnel

@@ -42,8 +42,8 @@ int Run() {
       WriteConsoleLine(u"Invalid command line. Run quarnel /? for usage.");
       return kExitInvalidCommandLine;
     }
-    RunCommand(*row, arguments);
-    return kExitSuccess;
+    return RunCommand(*row, arguments) == CommandOutcome::kWouldChange ? kExitWouldChange
+                                                                       : kExitSuccess;
   } catch (const Exception& error) {
     ReportError(error);
     return kExitError;

@@ -7,6 +7,8 @@ namespace quarnel {
 constexpr int kExitSuccess = 0;
 constexpr int kExitError = 1;
 constexpr int kExitInvalidCommandLine = 2;
+// A preview (/n) found that the edit would change the HOSTS file.
+constexpr int kExitWouldChange = 3;
 
 // Sets HostsPath, splits the command line and runs the usage screen or the matching command.
 // Every error is reported as one line and gives kExitError; an error that cannot even be

@@ -25,6 +25,7 @@ const std::vector<std::u16string_view>& HelpLines() {
       u"  /res   : Restore HOSTS file to Windows default, or to a previous backup.",
       u"  /attr  : Set attributes for HOSTS file, ReadOnly(/attr r), Archive(/attr a), "
       u"Both(/attr ra).",
+      u"  /n     : Preview an edit (/a /r /am /rm /rip /res) as a diff, writing nothing.",
       u"",
       u"Samples :",
       u"",
@@ -38,6 +39,7 @@ const std::vector<std::u16string_view>& HelpLines() {
       u"  quarnel /res",
       u"  quarnel /res \"D:\\HOSTS.BKP\"",
       u"  quarnel /attr r",
+      u"  quarnel /n /am \"D:\\HOSTS Entries\\example.txt\"",
   };
   return lines;
 }

@@ -9,7 +9,7 @@ namespace quarnel {
 // The description, the command list and the samples: the usage screen without its prompt.
 const std::vector<std::u16string_view>& HelpLines();
 
-// The 29 lines of the usage screen: the help lines, two empty lines and the prompt.
+// The 31 lines of the usage screen: the help lines, two empty lines and the prompt.
 const std::vector<std::u16string_view>& UsageLines();
 
 // Sets the console title, prints the usage screen and waits for one line of standard input.

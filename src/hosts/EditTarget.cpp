@@ -29,8 +29,9 @@ HostsDiffTarget::~HostsDiffTarget() = default;
 LineEdits& HostsDiffTarget::Begin(const TextBytes& text, HostsBefore before, ProtectedTarget) {
   // With the same lines, the bytes written differ from the file's only where its form does.
   form_changes_ = before == HostsBefore::kNothing || !IsInWrittenForm(text);
+  // The file named as every message names it.
   output_ = std::make_unique<DiffOutput>(
-      ToUtf8(HostsPath()),
+      ToUtf8(CurrentPlatform().GetFullPath(HostsPath())),
       before == HostsBefore::kWalkedText ? OldSide::kWalkedText : OldSide::kEmpty, emit_);
   return *output_;
 }

@@ -50,10 +50,10 @@ class HostsFileTarget final : public EditTarget {
   std::unique_ptr<TextOutput> output_;
 };
 
-// Hands out the edit as a unified diff of the HOSTS file (DiffOutput, both headers naming
-// HostsPath) and finds whether writing it would change the file, by the comparison that
-// HostsFileTarget makes: some line changes, or the file's bytes are not the ones written of its
-// lines (there is none, or it is UTF-16, has a mark or other line breaks than CR LF).
+// Hands out the edit as a unified diff of the HOSTS file (DiffOutput, both headers naming the
+// full path of HostsPath) and finds whether writing it would change the file, by the comparison
+// that HostsFileTarget makes: some line changes, or the file's bytes are not the ones written of
+// its lines (there is none, or it is UTF-16, has a mark or other line breaks than CR LF).
 class HostsDiffTarget final : public EditTarget {
  public:
   // `emit(line)` takes each line of the diff, in UTF-8, without a line break.
