@@ -12,6 +12,7 @@ set(quarnel_case_files
   InvalidCommandLine.cases
   Maintenance.cases
   Output.cases
+  Preview.cases
   SingleEntry.cases
   Usage.cases
 )
