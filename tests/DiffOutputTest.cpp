@@ -21,8 +21,9 @@ struct Walk {
 
 Walk RunWalk(std::string_view script, OldSide old_side) {
   Walk walk;
+  size_t count = 0;
   for (const char step : script) {
-    if (step != 'a') walk.old_lines.push_back("l" + std::to_string(walk.old_lines.size() + 1));
+    if (step != 'a') walk.old_lines.push_back(std::string("l") += std::to_string(++count));
   }
   DiffOutput diff("C:\\hosts", old_side,
                   [&walk](std::string_view line) { walk.diff.append(line).append("\n"); });
@@ -32,7 +33,7 @@ Walk RunWalk(std::string_view script, OldSide old_side) {
     static const std::string kNone;
     const std::string& line = step == 'a' ? kNone : walk.old_lines[at];
     if (step == 'a') ++added;
-    const std::string changed = line + "'", fresh = "new" + std::to_string(added);
+    const std::string changed = line + "'", fresh = std::string("new") += std::to_string(added);
     switch (step) {
       case 'k':
         diff.Keep(line);

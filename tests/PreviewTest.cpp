@@ -140,8 +140,9 @@ TEST(Preview, PrintsTheDiffOfTheEditAndExitsWithThreeWhereItWouldWrite) {
 TEST(Preview, AgreesWithTheEditThatFollowsIt) {
   std::string many;
   for (int i = 0; i < 40; ++i) {
-    many += i % 9 == 4 ? "0.0.0.0 ads.example # " + std::to_string(i) + "\r\n"
-                       : "10.0.0." + std::to_string(i) + " host" + std::to_string(i) + "\r\n";
+    const std::string number = std::to_string(i);
+    many += i % 9 == 4 ? "0.0.0.0 ads.example # " + number + "\r\n"
+                       : "10.0.0." + number + " host" + number + "\r\n";
   }
   const std::optional<std::string> hosts_files[] = {
       kHosts,
