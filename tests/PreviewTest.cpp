@@ -144,9 +144,14 @@ TEST(Preview, AgreesWithTheEditThatFollowsIt) {
     many += i % 9 == 4 ? "0.0.0.0 ads.example # " + number + "\r\n"
                        : "10.0.0." + number + " host" + number + "\r\n";
   }
+  // A diff longer than the pieces in which it is written.
+  std::string large;
+  for (int i = 0; i < 4000; ++i)
+    large.append("0.0.0.0 ads.example # ").append(std::to_string(i)).append("\r\n");
   const std::optional<std::string> hosts_files[] = {
       kHosts,
       many,
+      large,
       "",
       std::nullopt,
       "0.0.0.0 ads.example\n127.0.0.1 localhost",

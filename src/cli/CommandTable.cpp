@@ -14,7 +14,6 @@
 #include "maintenance/BackupRestore.h"
 #include "maintenance/DnsFlush.h"
 #include "maintenance/HostsAttributeModes.h"
-#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -42,12 +41,25 @@ Arguments ArgumentsAfterWord(const Arguments& arguments) {
   return rest;
 }
 
+// The lines of a diff are written in pieces of about this many bytes.
+constexpr size_t kDiffPieceSize = 64 * 1024;
+
 // Runs the editing command of `arguments` into a diff, each line of it a console line.
 CommandOutcome PreviewEdit(const Arguments& arguments) {
   const CommandRow* row = FindCommand(arguments);
   assert(row != nullptr && row->preview != nullptr);
-  HostsDiffTarget target([](std::string_view line) { WriteConsoleLine(FromUtf8Lenient(line)); });
+  // A diff may have hundreds of thousands of lines: asking where the output goes and writing to
+  // it once per line would cost more than making them.
+  std::string piece;
+  HostsDiffTarget target([&piece](std::string_view line) {
+    piece.append(line).append("\r\n");
+    if (piece.size() >= kDiffPieceSize) {
+      WriteConsoleLines(piece);
+      piece.clear();
+    }
+  });
   row->preview(arguments, target);
+  if (!piece.empty()) WriteConsoleLines(piece);
   return target.WouldChange() ? CommandOutcome::kWouldChange : CommandOutcome::kDone;
 }
 

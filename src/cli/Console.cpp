@@ -2,6 +2,7 @@
 #include "cli/Console.h"
 
 #include "platform/Platform.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -25,24 +26,39 @@ uint32_t WritePendingOutput() {
   return error;
 }
 
-}  // namespace
-
-void WriteConsoleLine(std::u16string_view text) {
-  Platform& platform = CurrentPlatform();
-  const OutputKind kind = platform.GetOutputKind();
+// Where standard output leads. Raises EInOutError when it leads nowhere known.
+OutputKind CurrentOutputKind() {
+  const OutputKind kind = CurrentPlatform().GetOutputKind();
   if (kind == OutputKind::kUnknown) throw EInOutError::FromCode(kErrorNoStandardOutput);
-  std::string bytes = platform.EncodeForOutput(kind, text);
-  bytes += "\r\n";
+  return kind;
+}
+
+// Writes `bytes`, whole lines, to standard output, which leads to `kind`.
+void WriteOutput(OutputKind kind, std::string_view bytes) {
   uint32_t error = 0;
   if (kind == OutputKind::kConsole) {
     // A console gets each line whole and at once, so a failure is seen at the line that caused it.
-    error = platform.WriteStandardOutput(bytes);
+    error = CurrentPlatform().WriteStandardOutput(bytes);
   } else {
     std::string& pending = PendingOutput();
     pending += bytes;
     if (pending.size() >= kRedirectedBufferSize) error = WritePendingOutput();
   }
   if (error != 0) throw EInOutError::FromCode(error);
+}
+
+}  // namespace
+
+void WriteConsoleLine(std::u16string_view text) {
+  const OutputKind kind = CurrentOutputKind();
+  std::string bytes = CurrentPlatform().EncodeForOutput(kind, text);
+  bytes += "\r\n";
+  WriteOutput(kind, bytes);
+}
+
+void WriteConsoleLines(std::string_view lines) {
+  const OutputKind kind = CurrentOutputKind();
+  WriteOutput(kind, CurrentPlatform().EncodeForOutput(kind, FromUtf8Lenient(lines)));
 }
 
 void FlushConsoleOutput() {

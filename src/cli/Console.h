@@ -12,6 +12,11 @@ namespace quarnel {
 // it is full. Raises EInOutError when a write fails, right after the line that made it.
 void WriteConsoleLine(std::u16string_view text);
 
+// Writes `lines`, UTF-8 text with CR LF after every line (an ill-formed sequence becoming
+// U+FFFD), as WriteConsoleLine writes each of them, in one piece: for the many lines of a diff.
+// Raises EInOutError when the write fails.
+void WriteConsoleLines(std::string_view lines);
+
 // Writes out the lines that the buffer of a file or a pipe still holds, at the end of the run.
 // A failure is not reported.
 void FlushConsoleOutput();
