@@ -29,11 +29,17 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 timed_run() {
   cp "$source" "$etc/hosts"
   sync "$etc/hosts"
-  local start end
+  local start end status=0
   start=$(now)
-  /usr/bin/time -v -o "$work/time.txt" "$program" "$@" >"$work/out.txt"
+  /usr/bin/time -v -o "$work/time.txt" "$program" "$@" >"$work/out.txt" || status=$?
   end=$(now)
-  grep -q '^Done\.' "$work/out.txt" || { cat "$work/out.txt" >&2; exit 1; }
+  # A preview (/n) prints its diff and exits with 3 where the edit would write; the rest end
+  # with "Done.".
+  if [ "$1" = /n ]; then
+    [ "$status" -eq 3 ] || { echo "/n exited with $status" >&2; exit 1; }
+  else
+    [ "$status" -eq 0 ] && grep -q '^Done\.' "$work/out.txt" || { cat "$work/out.txt" >&2; exit 1; }
+  fi
   echo "$((end - start)) $(awk -F': ' '/Maximum resident set size/ { peak = $2 }
     /(User|System) time/ { cpu += $2 } END { print peak, cpu }' "$work/time.txt")"
 }
@@ -78,5 +84,6 @@ for lines in 10000 100000 1000000; do
 /am 100k|/am $work/entries-100k.txt
 /rm 10k|/rm $work/entries-10k.txt
 /rm 100k|/rm $work/entries-100k.txt
+/n /am 100k|/n /am $work/entries-100k.txt
 EOF_COMMANDS
 done
