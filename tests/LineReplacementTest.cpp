@@ -73,7 +73,13 @@ TEST(ReplaceLines, GivesTheNewLinesAndKeepsTheLongestSharedEnds) {
     const int lines = std::uniform_int_distribution<int>(0, 8)(random);
     for (int i = 0; i < lines; ++i) {
       text += "ab"[std::uniform_int_distribution<int>(0, 1)(random)];
-      if (std::uniform_int_distribution<int>(0, 3)(random) == 0) text += 'c';
+      // Now and then a longer line, of tabs and characters beyond ASCII too.
+      if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+        const char* pieces[] = {"c", "0.0.0.0 ", "\t", "\xC3\xA9", "\x0B"};
+        for (int n = std::uniform_int_distribution<int>(1, 12)(random); n > 0; --n) {
+          text += pieces[std::uniform_int_distribution<int>(0, 4)(random)];
+        }
+      }
       const char* breaks[] = {"\r\n", "\n", "\r", ""};
       // Only the last line may go without a break.
       text += breaks[std::uniform_int_distribution<int>(0, i + 1 == lines ? 3 : 2)(random)];

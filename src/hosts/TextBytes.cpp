@@ -60,9 +60,10 @@ void ConvertUtf16(std::string_view bytes, bool little, TextBytes& text) {
   if (line_open) out += "\r\n";
 }
 
-}  // namespace
+// What becomes of a UTF-8 file that is not well-formed.
+enum class IllFormed { kRaise, kReplace };
 
-TextBytes DecodeTextBytes(ByteBuffer bytes) {
+TextBytes Decode(ByteBuffer bytes, IllFormed ill_formed) {
   TextBytes text;
   const std::string_view view = bytes.View();
   const bool utf16_little = StartsWith(view, "\xFF\xFE");
@@ -84,27 +85,26 @@ TextBytes DecodeTextBytes(ByteBuffer bytes) {
     return text;
   }
   text.begin = marked ? 3 : 0;
-  if (!IsWellFormedUtf8(view.substr(text.begin))) throw EEncodingError();
+  if (!IsWellFormedUtf8(view.substr(text.begin))) {
+    if (ill_formed == IllFormed::kRaise) throw EEncodingError();
+    // Not the file's bytes, so the text is converted: it has no Raw bytes.
+    text.converted = ToUtf8(FromUtf8Lenient(view.substr(text.begin)));
+    text.is_converted = true;
+    text.begin = 0;
+    return text;
+  }
   text.file = std::move(bytes);
   return text;
 }
 
+}  // namespace
+
+TextBytes DecodeTextBytes(ByteBuffer bytes) { return Decode(std::move(bytes), IllFormed::kRaise); }
+
 TextBytes DecodeTextBytes(std::string_view bytes) { return DecodeTextBytes(ByteBuffer(bytes)); }
 
 TextBytes DecodeTextBytesLeniently(ByteBuffer bytes) {
-  const std::string_view view = bytes.View();
-  if (StartsWith(view, "\xFF\xFE") || StartsWith(view, "\xFE\xFF") || IsWellFormedUtf8(view)) {
-    return DecodeTextBytes(std::move(bytes));
-  }
-  TextBytes text = DecodeTextBytes(ToUtf8(FromUtf8Lenient(view)));
-  // Its bytes are not the file's.
-  if (!text.is_converted) {
-    text.converted = std::string(text.Text());
-    text.is_converted = true;
-    text.file = ByteBuffer();
-    text.begin = 0;
-  }
-  return text;
+  return Decode(std::move(bytes), IllFormed::kReplace);
 }
 
 TextBytes ReadTextBytes(const std::u16string& path) { return DecodeTextBytes(ReadFileBytes(path)); }
