@@ -134,5 +134,28 @@ TEST(DiffOutput, AppliedToTheOldLinesGivesTheNewOnes) {
   }
 }
 
+// A hunk whose new lines fill many of the blocks they are copied into, and a line longer than
+// one: every line comes out as it went in.
+TEST(DiffOutput, KeepsEveryNewLineOfALargeHunk) {
+  std::vector<std::string> old_lines, new_lines;
+  std::string diff;
+  DiffOutput output("hosts", OldSide::kWalkedText,
+                    [&diff](std::string_view line) { diff.append(line).append("\n"); });
+  for (int i = 0; i < 20000; ++i) {
+    old_lines.push_back(std::string("0.0.0.0 name") += std::to_string(i));
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::string address = i == 7000 ? std::string(100000, '1') : "127.0.0.1";
+    output.Replace(old_lines[static_cast<size_t>(i)], {address, " name", std::to_string(i)});
+    new_lines.push_back(address + " name" + std::to_string(i));
+  }
+  output.Add({std::string(70000, 'x')});
+  new_lines.push_back(std::string(70000, 'x'));
+  EXPECT_TRUE(output.Finish());
+  const test::AppliedDiff applied = test::ApplyUnifiedDiff(old_lines, diff);
+  EXPECT_EQ("", applied.error);
+  EXPECT_TRUE(new_lines == applied.lines);
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -1,11 +1,15 @@
 // DiffOutput.cpp: hunks with their context made as the walk goes.
 #include "hosts/DiffOutput.h"
 
+#include <algorithm>
+
 namespace quarnel {
 namespace {
 
 // Kept lines shown before and after a change.
 constexpr size_t kContext = 3;
+// New lines are copied into blocks of this size, or of their own size where they are longer.
+constexpr size_t kBlockSize = 64 * 1024;
 
 // Whether the line made of `pieces` is `line`.
 bool IsSameLine(std::string_view line, std::initializer_list<std::string_view> pieces) {
@@ -55,9 +59,7 @@ void DiffOutput::Drop(std::string_view line) {
 }
 
 void DiffOutput::Add(std::initializer_list<std::string_view> pieces) {
-  const size_t begin = owned_.size();
-  for (const std::string_view piece : pieces) owned_.append(piece);
-  AddLine({'+', {}, begin, owned_.size() - begin});
+  AddLine({'+', Own(pieces)});
 }
 
 bool DiffOutput::Finish() {
@@ -83,6 +85,20 @@ void DiffOutput::KeepLine(std::string_view line) {
   recent_[recent_next_] = line;
   recent_next_ = (recent_next_ + 1) % kContext;
   if (recent_count_ < kContext) ++recent_count_;
+}
+
+std::string_view DiffOutput::Own(std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  if (blocks_.empty() || used_ + size > block_size_) {
+    block_size_ = std::max(kBlockSize, size);
+    blocks_.emplace_back(new char[block_size_]);
+    used_ = 0;
+  }
+  char* const line = blocks_.back().get() + used_;
+  for (const std::string_view piece : pieces)
+    used_ += piece.copy(blocks_.back().get() + used_, piece.size());
+  return std::string_view(line, size);
 }
 
 void DiffOutput::AddLine(HunkLine line) {
@@ -129,15 +145,11 @@ void DiffOutput::CloseHunk() {
   emit_("@@ -" + Range(old_start_, old_count_) + " +" + Range(new_start_, new_count_) + " @@");
   for (const HunkLine& line : lines_) {
     scratch_.assign(1, line.mark);
-    if (line.owned_begin == kNotOwned) {
-      scratch_.append(line.text);
-    } else {
-      scratch_.append(owned_, line.owned_begin, line.owned_size);
-    }
+    scratch_.append(line.text);
     emit_(scratch_);
   }
   lines_.clear();
-  owned_.clear();
+  blocks_.clear();
   open_ = false;
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,7 @@ enum class OldSide { kWalkedText, kEmpty };
 // lines ("-") before the new ones ("+"). Lines are compared and shown without their line breaks,
 // so every line is complete; a line replaced by the very same text is unchanged. With no change,
 // nothing at all is handed out. One pass: only the hunk being made is held, its kept, dropped
-// and replaced lines as views into the walked text.
+// and replaced lines as views into the walked text, its new lines copied.
 class DiffOutput final : public LineEdits {
  public:
   // `path` is named by both headers; `emit(line)` takes each line of the diff without a break.
@@ -40,17 +42,16 @@ class DiffOutput final : public LineEdits {
   bool Finish();
 
  private:
-  // One line of the hunk being made: a view into the walked text, or new text held in `owned_`.
+  // One line of the hunk being made: a view into the walked text or into `blocks_`.
   struct HunkLine {
-    char mark;                       // ' ', '-' or '+'
-    std::string_view text;           // the line, unless it is owned
-    size_t owned_begin = kNotOwned;  // else where it is in `owned_`
-    size_t owned_size = 0;
+    char mark;  // ' ', '-' or '+'
+    std::string_view text;
   };
-  static constexpr size_t kNotOwned = static_cast<size_t>(-1);
 
   void KeepLine(std::string_view line);
   void AddLine(HunkLine line);
+  // The line made of `pieces`, copied into `blocks_`.
+  std::string_view Own(std::initializer_list<std::string_view> pieces);
   // Opens a hunk with the kept lines before it as its context, or joins the one that is open.
   void BeginChange();
   void EndChangeRun();
@@ -71,11 +72,13 @@ class DiffOutput final : public LineEdits {
   // The hunk being made.
   bool open_ = false;
   size_t old_start_ = 0, new_start_ = 0, old_count_ = 0, new_count_ = 0;
-  size_t trailing_ = 0;          // kept lines since its last change, all in `lines_`
-  std::vector<HunkLine> lines_;  // its lines so far
-  std::vector<HunkLine> added_;  // the new lines of the run of changes, after its old lines
-  std::string owned_;            // the text of its new lines that the walked text does not hold
-  std::string scratch_;          // the line being handed out
+  size_t trailing_ = 0;         // kept lines since its last change, all in `lines_`
+  std::deque<HunkLine> lines_;  // its lines so far
+  std::deque<HunkLine> added_;  // the new lines of the run of changes, after its old lines
+  // The text of its new lines, in blocks that never move; the last one filled up to `used_`.
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0, block_size_ = 0;
+  std::string scratch_;  // the line being handed out
 };
 
 }  // namespace quarnel
