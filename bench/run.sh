@@ -45,11 +45,17 @@ peak_and_cpu() {
 timed_run() {
   cp "$source" "$etc/hosts"
   sync "$etc/hosts"
-  local start end
+  local start end status=0
   start=$(now)
-  /usr/bin/time -v -o "$work/time.txt" "$program" "$@" >"$work/out.txt"
+  /usr/bin/time -v -o "$work/time.txt" "$program" "$@" >"$work/out.txt" || status=$?
   end=$(now)
-  grep -q '^Done\.' "$work/out.txt" || { cat "$work/out.txt" >&2; exit 1; }
+  # A preview (/n) prints its diff and exits with 3 where the edit would write; the rest end
+  # with "Done.".
+  if [ "$1" = /n ]; then
+    [ "$status" -eq 3 ] || { echo "/n exited with $status" >&2; exit 1; }
+  else
+    [ "$status" -eq 0 ] && grep -q '^Done\.' "$work/out.txt" || { cat "$work/out.txt" >&2; exit 1; }
+  fi
   echo "$((end - start)) $(peak_and_cpu)"
 }
 
@@ -136,6 +142,7 @@ edit_table() {
 /am 100k|/am $work/entries-100k.txt
 /rm 10k|/rm $work/entries-10k.txt
 /rm 100k|/rm $work/entries-100k.txt
+/n /am 100k|/n /am $work/entries-100k.txt
 EOF_COMMANDS
 }
 

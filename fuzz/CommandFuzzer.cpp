@@ -1,13 +1,18 @@
 // Whole commands on the in-memory Windows, with fuzzed HOSTS bytes and attributes, entry file
 // and arguments, against the row-by-row model. Whatever the input: the exit code is 0, 1 or 2, or
-// 3 for a question; a run that does not succeed leaves the HOSTS file byte for byte as it was;
-// the attributes of the HOSTS file are as before after every command but /res and /attr; a
-// command succeeds only where the model can read every file that it reads; and a run that
-// succeeds leaves the files that the model gives (the HOSTS file, or the backup that /b writes;
-// the questions write nothing), every other file as it was.
+// 3 for a question or a preview; a run that does not succeed leaves the HOSTS file byte for byte
+// as it was; the attributes of the HOSTS file are as before after every command but /res and
+// /attr; a command succeeds only where the model can read every file that it reads; and a run
+// that succeeds leaves the files that the model gives (the HOSTS file, or the backup that /b
+// writes; the questions write nothing), every other file as it was. A preview (/n before an
+// editing command) leaves every file and attribute as it was, exits with 3 exactly where the
+// model's HOSTS file differs from the one there (0 where it does not, 1 or 2 otherwise), and its
+// diff, applied to the lines of the HOSTS file, gives the model's lines.
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "FuzzInput.h"
 #include "cli/CommandLine.h"
@@ -15,7 +20,9 @@
 #include "platform/FakePlatform.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/Errors.h"
+#include "hosts/TextBytes.h"
 #include "model/RowByRowModel.h"
+#include "model/UnifiedDiff.h"
 
 namespace quarnel::test {
 namespace {
@@ -28,10 +35,20 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {u"/a", true}, {u"/r", true},    {u"/am", true},    {u"/rm", true},   {u"/rip", true},
-    {u"/b", true}, {u"/res", false}, {u"/attr", false}, {u"/fdns", true}, {u"/A", true},
-    {u"/q", true}, {u"/l", true},    {u"/check", true},
+    {u"/a", true},    {u"/r", true},    {u"/am", true},     {u"/rm", true},   {u"/rip", true},
+    {u"/b", true},    {u"/res", false}, {u"/attr", false},  {u"/fdns", true}, {u"/A", true},
+    {u"/q", true},    {u"/l", true},    {u"/check", true},
+    {u"/n /a", true}, {u"/n /r", true}, {u"/n /am", true},  {u"/N /rm", true}, {u"/n /rip", true},
+    {u"/n /res", true},
 };
+
+// The lines of the file `bytes` as the program reads them. Raises what DecodeTextBytes raises.
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  ForEachTextLine(DecodeTextBytes(bytes),
+                  [&lines](std::string_view line, bool) { lines.emplace_back(line); });
+  return lines;
+}
 
 using Files = std::map<std::u16string, std::string>;
 
@@ -83,9 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.AddFile(u"C:\\work\\restore.txt", entries);
   fake.command_line = u"quarnel.exe " + command.word + u" " + tail;
 
+  // A preview is held against the model of the command after /n.
+  Arguments arguments = SplitCommandLine(fake.command_line);
+  const bool preview = LowerAscii(ArgumentAt(arguments, 1)) == u"/n";
+  if (preview) arguments.erase(arguments.begin() + 1);
   std::optional<Files> expected;
   try {
-    expected = ModelWrites(fake, SplitCommandLine(fake.command_line));
+    expected = ModelWrites(fake, arguments);
   } catch (const EEncodingError&) {
   }
   const std::map<std::u16string, FakePlatform::File> before = fake.files;
@@ -93,8 +114,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int exit_code = Run();
   const bool question = command.word == u"/q" || command.word == u"/l" || command.word == u"/check";
   if (exit_code != kExitSuccess && exit_code != kExitError &&
-      exit_code != kExitInvalidCommandLine && !(question && exit_code == kExitNo)) {
+      exit_code != kExitInvalidCommandLine && !((question || preview) && exit_code == kExitNo)) {
     std::abort();
+  }
+  if (preview) {
+    if (fake.files.size() != before.size()) std::abort();
+    for (const auto& [path, file] : before) {
+      const FakePlatform::File* now = fake.FindFile(path);
+      if (now == nullptr || now->bytes != file.bytes || now->attributes != file.attributes) {
+        std::abort();
+      }
+    }
+    if (exit_code != kExitSuccess && exit_code != kExitNo) return 0;
+    if (!expected || expected->count(kHosts) == 0) std::abort();
+    const std::string& model = expected->at(kHosts);
+    if ((exit_code == kExitNo) != (model != hosts)) std::abort();
+    std::vector<std::string> old_lines;
+    try {
+      old_lines = LinesOf(hosts);
+    } catch (const EEncodingError&) {
+      // /res shows a HOSTS file that is not well-formed UTF-8 as best it can; the model cannot.
+      return 0;
+    }
+    const AppliedDiff applied = ApplyUnifiedDiff(old_lines, fake.output);
+    if (!applied.error.empty() || applied.lines != LinesOf(model)) std::abort();
+    return 0;
   }
   const FakePlatform::File* after = fake.FindFile(kHosts);
   if (after == nullptr) std::abort();

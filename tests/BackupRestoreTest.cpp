@@ -1,9 +1,12 @@
 // Backup and restore against the fake: what is read, what is written, and what a failure leaves.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "FakeWindows.h"
 #include "hosts/HostsPath.h"
 #include "maintenance/BackupRestore.h"
+#include "model/RowByRowModel.h"
 
 namespace quarnel {
 namespace {
@@ -49,6 +52,39 @@ TEST_F(BackupRestoreTest, RestoreThatFailsWhileWritingLeavesTheHostsFileAsItWas)
       "enough space on the disk",
       ReportOf([] { RestoreHosts(u"C:\\b.bak"); }));
   EXPECT_EQ("0.0.0.0 keep\r\n", fake_.FindFile(kHosts)->bytes);
+}
+
+// The HOSTS file is walked as it is, keeping the lines that it shares with the new text; what is
+// written is the new text's lines all the same, and nothing where those are the bytes there.
+TEST(Restore, WritesTheNewLinesOverWhateverTheHostsFileHolds) {
+  struct Case {
+    const char* why;
+    std::optional<std::string> hosts;  // none: no HOSTS file
+    std::string source;
+    bool written;
+  };
+  const Case cases[] = {
+      {"the very bytes", "a\r\nb\r\n", "a\r\nb\r\n", false},
+      {"the same lines from another form", "a\r\nb\r\n", "a\nb", false},
+      {"the same lines in another form", "a\nb\n", "a\r\nb\r\n", true},
+      {"a line in the middle", "a\r\nx\r\nc\r\n", "a\r\nb\r\nc\r\n", true},
+      {"lines shared at both ends", "a\r\nb\r\nc\r\n", "a\r\nc\r\n", true},
+      {"UTF-16", std::string("\xFF\xFE\x61\0\r\0\n\0", 8), "a\r\n", true},
+      {"a byte-order mark", "\xEF\xBB\xBF\x61\r\n", "a\r\n", true},
+      {"ill-formed UTF-8", "a\r\n\xFF\r\n", "a\r\n", true},
+      {"ill-formed UTF-8 read as the very character restored", "\xFF\r\n", "\xEF\xBF\xBD\r\n",
+       true},
+      {"no HOSTS file", std::nullopt, "a\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    test::FakeWindows windows;
+    if (c.hosts) windows.SetHosts(*c.hosts);
+    windows.fake.AddFile(u"C:\\b.bak", c.source);
+    RestoreHosts(u"C:\\b.bak");
+    EXPECT_EQ(test::ModelTextCopy(c.source), windows.Hosts());
+    EXPECT_EQ(c.written, !windows.fake.replacements_begun.empty());
+  }
 }
 
 TEST_F(BackupRestoreTest, RestoreCreatesNoDirectoryForTheHostsFile) {

@@ -71,5 +71,26 @@ TEST(WriteAnswerBytes, GoesToAConsoleAtOnceWhateverItsCodePage) {
   EXPECT_EQ("\xE4\xB8\xAD", fake.output);
 }
 
+TEST(WriteConsoleLines, WritesTheBytesThatWriteConsoleLineWritesForEachLine) {
+  for (const OutputKind kind : {OutputKind::kConsole, OutputKind::kFileOrPipe}) {
+    for (const uint32_t code_page : {FakePlatform::kCodePageUtf8, FakePlatform::kCodePageAscii}) {
+      SCOPED_TRACE(static_cast<int>(kind) * 100000 + code_page);
+      FakePlatform fake;
+      fake.console_code_page = fake.ansi_code_page = code_page;
+      fake.output_kind = kind;
+      ScopedPlatform scoped(fake);
+      WriteConsoleLine(u"caf\u00E9");
+      WriteConsoleLine(u"\uFFFD \U0001F600");
+      FlushConsoleOutput();
+      const std::string each = fake.output;
+      fake.output.clear();
+      // An ill-formed byte stands for U+FFFD.
+      WriteConsoleLines("caf\xC3\xA9\r\n\xFF \xF0\x9F\x98\x80\r\n");
+      FlushConsoleOutput();
+      EXPECT_EQ(each, fake.output);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel

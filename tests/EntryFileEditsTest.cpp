@@ -166,7 +166,8 @@ TEST(AddEntriesFromFile, ReadsTheEntryFileAfterTheHostsFile) {
 
 TEST(EntryFileEdits, ReplaceAProtectedHostsFileKeepingItsWholeSet) {
   const uint32_t protective = kProtectiveAttributes | kAttributeArchive;
-  for (const auto& edit : {AddEntriesFromFile, RemoveEntriesFromFile}) {
+  using Edit = void (*)(const std::u16string&);
+  for (const Edit edit : {Edit{AddEntriesFromFile}, Edit{RemoveEntriesFromFile}}) {
     FakeWindows fake;
     fake.SetHosts("1.1.1.1 a\n", protective);
     fake.SetEntryFile("0.0.0.0 a\n");

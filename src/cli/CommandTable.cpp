@@ -1,6 +1,7 @@
 // CommandTable.cpp: the command table and the dispatch.
 #include "cli/CommandTable.h"
 
+#include <cassert>
 #include <optional>
 
 #include "cli/AddressCheck.h"
@@ -39,6 +40,36 @@ bool LastArgumentPasses(const CommandRow& row, const Arguments& arguments) {
          LowerAscii(ArgumentAt(arguments, ArgumentCount(arguments))) == row.last_argument;
 }
 
+// `arguments` without the command word: the command that follows it, as its own command line.
+Arguments ArgumentsAfterWord(const Arguments& arguments) {
+  Arguments rest(arguments);
+  rest.erase(rest.begin() + 1);
+  return rest;
+}
+
+// The lines of a diff are written in pieces of about this many bytes.
+constexpr size_t kDiffPieceSize = 64 * 1024;
+
+// Runs the editing command of `arguments` into a diff, each line of it a console line. kNo
+// where the edit would change the HOSTS file.
+Answer PreviewEdit(const Arguments& arguments) {
+  const CommandRow* row = FindCommand(arguments);
+  assert(row != nullptr && row->preview != nullptr);
+  // A diff may have hundreds of thousands of lines: asking where the output goes and writing to
+  // it once per line would cost more than making them.
+  std::string piece;
+  HostsDiffTarget target([&piece](std::string_view line) {
+    piece.append(line).append("\r\n");
+    if (piece.size() >= kDiffPieceSize) {
+      WriteConsoleLines(piece);
+      piece.clear();
+    }
+  });
+  row->preview(arguments, target);
+  if (!piece.empty()) WriteConsoleLines(piece);
+  return target.WouldChange() ? Answer::kNo : Answer::kYes;
+}
+
 }  // namespace
 
 const std::vector<CommandRow>& CommandTable() {
@@ -51,7 +82,9 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Adding entry to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a,
+                     EditTarget& t) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t); }},
       {.word = u"/r",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -60,7 +93,8 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a, EditTarget& t) { RemoveEntry(ArgumentAt(a, 2), t); }},
       {.word = u"/d",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -69,7 +103,8 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Disabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { DisableEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a, EditTarget& t) { DisableEntry(ArgumentAt(a, 2), t); }},
       {.word = u"/e",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -78,7 +113,8 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Enabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { EnableEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a, EditTarget& t) { EnableEntry(ArgumentAt(a, 2), t); }},
       {.word = u"/am",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -87,7 +123,9 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a,
+                     EditTarget& t) { AddEntriesFromFile(ArgumentAt(a, 2), t); }},
       {.word = u"/rm",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -96,7 +134,9 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RemoveEntriesFromFile(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a,
+                     EditTarget& t) { RemoveEntriesFromFile(ArgumentAt(a, 2), t); }},
       {.word = u"/b",
        .argument_count = 2,
        .address_checks = AddressChecks::kNone,
@@ -114,7 +154,8 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { RestoreHosts(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a, EditTarget& t) { RestoreHosts(ArgumentAt(a, 2), t); }},
       {.word = u"/res",
        .argument_count = 1,
        .address_checks = AddressChecks::kNone,
@@ -123,7 +164,8 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments&) { RestoreHosts(u""); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments&, EditTarget& t) { RestoreHosts(u"", t); }},
       // Holds the lock: an edit that gives the new file the old one's attributes must not race
       // with a change of them.
       {.word = u"/attr",
@@ -153,7 +195,9 @@ const std::vector<CommandRow>& CommandTable() {
        .progress_line = u"Replacing IP {2} with {3} ...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
-       .closing_line = ClosingLine::kDone},
+       .closing_line = ClosingLine::kDone,
+       .preview = [](const Arguments& a,
+                     EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); }},
       // The questions read the file alone: they take no lock and write nothing. A last argument
       // "/json" asks for the answer as JSON; /l tries the rows with it first, so "/l /json"
       // lists every name as JSON.
@@ -229,6 +273,18 @@ const std::vector<CommandRow>& CommandTable() {
        .edit_lock_step = EditLockStep::kNone,
        .operation = [](const Arguments&) { return AnswerHostsCheck(AnswerForm::kJson); },
        .closing_line = ClosingLine::kNone},
+      // Runs the editing command after it without writing, and prints the diff of the HOSTS
+      // file that it would make: no progress line, no lock (the walk only reads), no "Done.".
+      {.word = u"/n",
+       .argument_count = 0,
+       .address_checks = AddressChecks::kNone,
+       .host_argument = 0,
+       .last_argument = u"",
+       .progress_line = u"",
+       .edit_lock_step = EditLockStep::kNone,
+       .operation = Operation(),
+       .closing_line = ClosingLine::kNone,
+       .operands = Operands::kEditingCommand},
   };
   return rows;
 }
@@ -237,9 +293,12 @@ const CommandRow* FindCommand(const Arguments& arguments) {
   if (ArgumentCount(arguments) == 0) return nullptr;
   const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
   for (const CommandRow& row : CommandTable()) {
-    if (row.word == word && row.argument_count == ArgumentCount(arguments) &&
-        AddressesPass(row, arguments) && HostPasses(row, arguments) &&
-        LastArgumentPasses(row, arguments)) {
+    if (row.word != word) continue;
+    if (row.operands == Operands::kEditingCommand) {
+      const CommandRow* edit = FindCommand(ArgumentsAfterWord(arguments));
+      if (edit != nullptr && edit->preview != nullptr) return &row;
+    } else if (row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
+               HostPasses(row, arguments) && LastArgumentPasses(row, arguments)) {
       return &row;
     }
   }
@@ -262,6 +321,7 @@ std::u16string ExpandProgressLine(std::u16string_view progress_line, const Argum
 }
 
 Answer RunCommand(const CommandRow& row, const Arguments& arguments) {
+  if (row.operands == Operands::kEditingCommand) return PreviewEdit(ArgumentsAfterWord(arguments));
   if (!row.progress_line.empty()) {
     WriteConsoleLine(ExpandProgressLine(row.progress_line, arguments));
   }

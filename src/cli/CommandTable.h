@@ -8,6 +8,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Questions.h"
+#include "hosts/EditTarget.h"
 
 namespace quarnel {
 
@@ -16,6 +17,10 @@ enum class ClosingLine { kNone, kDone };
 // Whether the command holds the edit lock: every command that reads or changes the HOSTS file
 // or its attributes does.
 enum class EditLockStep { kNone, kHold };
+
+// What the words after a row's command word are: the command's own operands, or an editing
+// command that the row runs without writing (/n).
+enum class Operands { kOwn, kEditingCommand };
 
 // What a row runs: a step that changes or does something, or a question, whose answer ends the
 // run with kExitSuccess or kExitNo.
@@ -33,20 +38,30 @@ struct CommandRow {
   EditLockStep edit_lock_step;
   Operation operation;
   ClosingLine closing_line;
+  // An editing command's operation told to `target`, which /n makes a diff; none for a command
+  // that edits no line of the HOSTS file.
+  void (*preview)(const Arguments&, EditTarget& target) = nullptr;
+  // With kEditingCommand, the count, checks and operation are those of the editing row that
+  // the words after the command word match.
+  Operands operands = Operands::kOwn;
 };
 
 // Every command, in the order in which rows are tried.
 const std::vector<CommandRow>& CommandTable();
 
 // The first row that `arguments` run: the lowered word, the exact count, the address checks, the
-// host check and the last argument all match. Nullptr when none does.
+// host check and the last argument all match, or for a row of kEditingCommand the lowered word,
+// and the words after it match a row with a preview. Nullptr when none does.
 const CommandRow* FindCommand(const Arguments& arguments);
 
 // `progress_line` with each "{2}" and "{3}" replaced by that argument.
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments);
 
-// Runs `row`: its progress line, edit lock, operation and closing line. Returns the answer of a
-// question, and kYes for every other command. Raises what the operation or a console line raises.
+// Runs `row`: its progress line, edit lock, operation and closing line; for a row of
+// kEditingCommand, the preview of the editing command after its word into a unified diff on
+// standard output, with no lock, progress or closing line. Returns the answer of a question, kNo
+// for a preview whose edit would change the HOSTS file, and kYes otherwise. Raises what the
+// operation or a console line raises.
 Answer RunCommand(const CommandRow& row, const Arguments& arguments);
 
 }  // namespace quarnel

@@ -2,6 +2,7 @@
 #include "cli/Console.h"
 
 #include "platform/Platform.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -75,6 +76,13 @@ void WriteAnswerLine(std::u16string_view text) {
 void WriteAnswerBytes(std::string_view bytes) {
   Platform& platform = CurrentPlatform();
   WriteOutput(platform, AnswerOutputKind(platform), bytes, kAnswerBufferSize);
+}
+
+void WriteConsoleLines(std::string_view lines) {
+  Platform& platform = CurrentPlatform();
+  const OutputKind kind = OutputKindOrError(platform);
+  WriteOutput(platform, kind, platform.EncodeForOutput(kind, FromUtf8Lenient(lines)),
+              kRedirectedBufferSize);
 }
 
 void FlushConsoleOutput() {

@@ -21,6 +21,10 @@ void WriteAnswerLine(std::u16string_view text);
 // or a pipe as WriteAnswerLine does: for an answer for programs, which is UTF-8 everywhere.
 // Raises EInOutError as WriteConsoleLine does.
 void WriteAnswerBytes(std::string_view bytes);
+// Writes `lines`, UTF-8 text with CR LF after every line (an ill-formed sequence becoming
+// U+FFFD), as WriteConsoleLine writes each of them, in one piece: for the many lines of a diff.
+// Raises EInOutError when the write fails.
+void WriteConsoleLines(std::string_view lines);
 
 // Writes out the lines that the buffer of a file or a pipe still holds, at the end of the run.
 // A failure is not reported.

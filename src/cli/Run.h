@@ -7,7 +7,8 @@ namespace quarnel {
 constexpr int kExitSuccess = 0;
 constexpr int kExitError = 1;
 constexpr int kExitInvalidCommandLine = 2;
-// A question (/q, /l, /check) was answered "no": nothing found, nothing listed, or findings.
+// A question was answered "no": /q, /l or /check found nothing or found findings, or a preview
+// (/n) found that its edit would change the HOSTS file.
 constexpr int kExitNo = 3;
 
 // Sets HostsPath, splits the command line and runs the usage screen or the matching command.

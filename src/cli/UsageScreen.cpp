@@ -70,6 +70,12 @@ const std::vector<std::u16string_view>& HelpLines() {
             u"",
             u"  quarnel /d ads.example.com",
             u"  quarnel /e ads.example.com",
+            u"",
+            u"Previews (exit code 0: nothing to change, 3: something would) :",
+            u"",
+            u"  /n     : Preview an edit (/a /r /d /e /am /rm /rip /res) as a diff, writing nothing.",
+            u"",
+            u"  quarnel /n /am \"D:\\HOSTS Entries\\example.txt\"",
         });
     return help;
   }();

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "hosts/EditTarget.h"
+
 namespace quarnel {
 
 // Replaces the address of every entry whose address is exactly `old_address` (letter case
@@ -10,5 +12,8 @@ namespace quarnel {
 // every host name, a comment) stays byte for byte, and no line is dropped or added. Raises the
 // file errors of FileBytes and TextBytes; a missing HOSTS file is an EFOpenError.
 void ReplaceAddress(const std::u16string& old_address, const std::u16string& new_address);
+// ReplaceAddress told to `target`: written, or shown.
+void ReplaceAddress(const std::u16string& old_address, const std::u16string& new_address,
+                    EditTarget& target);
 
 }  // namespace quarnel

@@ -4,9 +4,7 @@
 #include "hosts/DefaultHosts.h"
 #include "hosts/Errors.h"
 #include "hosts/HostNameIndex.h"
-#include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
-#include "hosts/TextOutput.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -55,6 +53,11 @@ std::optional<std::string_view> EntryFileHostName(std::string_view line, bool un
 }
 
 void AddEntriesFromFile(const std::u16string& path) {
+  HostsFileTarget target;
+  AddEntriesFromFile(path, target);
+}
+
+void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
   const bool hosts_exists = HostsFileExists();
   TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
   TextBytes entry_file;
@@ -64,7 +67,7 @@ void AddEntriesFromFile(const std::u16string& path) {
     // Without a HOSTS file, the default one is made before the entry file is read, whatever the
     // entry file holds; written here only on this path, so that a readable entry file costs one
     // write.
-    if (!hosts_exists) WriteDefaultHosts();
+    if (!hosts_exists && target.Writes()) WriteDefaultHosts();
     throw;
   }
   // The pairs in file order, and for every distinct name its last pair and whether a HOSTS entry
@@ -83,8 +86,9 @@ void AddEntriesFromFile(const std::u16string& path) {
   });
   std::vector<bool> placed(names.size(), false);
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes,
-                    hosts_exists ? hosts.Raw() : std::nullopt);
+  LineEdits& output =
+      target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
+                   ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
     if (name == HostNameIndex::kNone) {
@@ -102,10 +106,15 @@ void AddEntriesFromFile(const std::u16string& path) {
   for (const EntryPair& pair : pairs) {
     if (!placed[pair.name]) output.Add({pair.address, " ", pair.host});
   }
-  output.Finish();
+  target.Finish();
 }
 
 void RemoveEntriesFromFile(const std::u16string& path) {
+  HostsFileTarget target;
+  RemoveEntriesFromFile(path, target);
+}
+
+void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   const TextBytes entry_file = ReadTextBytes(path);
   HostNameIndex listed;
   std::u16string scratch;
@@ -114,7 +123,8 @@ void RemoveEntriesFromFile(const std::u16string& path) {
   });
   TextBytes hosts = LoadHostsText();
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes, hosts.Raw());
+  LineEdits& output =
+      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
       output.Keep(line.text);
@@ -122,7 +132,7 @@ void RemoveEntriesFromFile(const std::u16string& path) {
       output.Drop(line.text);
     }
   });
-  output.Finish();
+  target.Finish();
 }
 
 }  // namespace quarnel

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/EditTarget.h"
 #include "hosts/EntryRecognition.h"
 
 namespace quarnel {
@@ -25,10 +26,14 @@ std::optional<std::string_view> EntryFileHostName(std::string_view line, bool un
 // the default text is written before the entry file's error is raised. Raises the file errors of
 // FileBytes and TextBytes, and what HostsFileExists raises.
 void AddEntriesFromFile(const std::u16string& path);
+// AddEntriesFromFile told to `target`: written, or shown (which writes no default text).
+void AddEntriesFromFile(const std::u16string& path, EditTarget& target);
 
 // Drops every HOSTS entry whose first host name is listed in the entry file at `path`, whatever
 // its address. Reads the entry file before the HOSTS file. Raises the file errors of FileBytes
 // and TextBytes; a missing HOSTS file is an EFOpenError.
 void RemoveEntriesFromFile(const std::u16string& path);
+// RemoveEntriesFromFile told to `target`: written, or shown.
+void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target);
 
 }  // namespace quarnel

@@ -4,7 +4,6 @@
 #include "hosts/Errors.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
-#include "hosts/TextOutput.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -29,11 +28,17 @@ std::optional<std::string_view> AfterDisableMark(std::string_view line) {
 }
 
 void DisableEntry(const std::u16string& host) {
+  HostsFileTarget target;
+  DisableEntry(host, target);
+}
+
+void DisableEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
   const std::string host_bytes = ToUtf8(host);
   // An argument with an unpaired surrogate names no entry, as no line of the file holds one.
   const bool host_well_formed = IsWellFormedUtf16(host);
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes, hosts.Raw());
+  LineEdits& output =
+      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (host_well_formed && !line.host.empty() && SameHostName(line.host, host_bytes)) {
       output.Replace(line.text, {"# ", line.text});
@@ -41,10 +46,15 @@ void DisableEntry(const std::u16string& host) {
       output.Keep(line.text);
     }
   });
-  output.Finish();
+  target.Finish();
 }
 
 void EnableEntry(const std::u16string& host) {
+  HostsFileTarget target;
+  EnableEntry(host, target);
+}
+
+void EnableEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
   const std::string host_bytes = ToUtf8(host);
   if (!IsWellFormedUtf16(host)) return;  // such a name is on no line of the file
@@ -54,7 +64,8 @@ void EnableEntry(const std::u16string& host) {
       throw EEntryActive(host, HostsPath());
     }
   });
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes, hosts.Raw());
+  LineEdits& output =
+      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   std::u16string scratch;
   ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
     if (const auto entry = CommentedOutEntry(text, unpaired, scratch);
@@ -64,7 +75,7 @@ void EnableEntry(const std::u16string& host) {
       output.Keep(text);
     }
   });
-  output.Finish();
+  target.Finish();
 }
 
 }  // namespace quarnel

@@ -2,9 +2,7 @@
 #include "hosts/SingleEntryEdits.h"
 
 #include "hosts/FileBytes.h"
-#include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
-#include "hosts/TextOutput.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -19,14 +17,19 @@ bool IsEntryOf(const HostsLine& line, std::string_view host, bool host_well_form
 }  // namespace
 
 void AddEntry(const std::u16string& address, const std::u16string& host) {
+  HostsFileTarget target;
+  AddEntry(address, host, target);
+}
+
+void AddEntry(const std::u16string& address, const std::u16string& host, EditTarget& target) {
   const bool hosts_exists = HostsFileExists();
   const TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
   const std::string address_bytes = ToUtf8(address), host_bytes = ToUtf8(host);
   const bool host_well_formed = IsWellFormedUtf16(host);
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  // The same bytes again are not written: the file stays as it is.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes,
-                    hosts_exists ? hosts.Raw() : std::nullopt);
+  LineEdits& output =
+      target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
+                   ProtectedTarget::kReplaceKeepingAttributes);
   bool placed = false;
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (!IsEntryOf(line, host_bytes, host_well_formed)) {
@@ -39,15 +42,21 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
     }
   });
   if (!placed) output.Add({address_bytes, " ", host_bytes});
-  output.Finish();
+  target.Finish();
 }
 
 void RemoveEntry(const std::u16string& host) {
+  HostsFileTarget target;
+  RemoveEntry(host, target);
+}
+
+void RemoveEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
   const std::string host_bytes = ToUtf8(host);
   const bool host_well_formed = IsWellFormedUtf16(host);
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  TextOutput output(hosts, HostsPath(), ProtectedTarget::kReplaceKeepingAttributes, hosts.Raw());
+  LineEdits& output =
+      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (IsEntryOf(line, host_bytes, host_well_formed)) {
       output.Drop(line.text);
@@ -55,7 +64,7 @@ void RemoveEntry(const std::u16string& host) {
       output.Keep(line.text);
     }
   });
-  output.Finish();
+  target.Finish();
 }
 
 }  // namespace quarnel

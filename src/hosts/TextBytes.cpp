@@ -1,6 +1,7 @@
 // TextBytes.cpp: checking a UTF-8 file and converting a UTF-16 file, once each.
 #include "hosts/TextBytes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "hosts/Errors.h"
@@ -59,9 +60,10 @@ void ConvertUtf16(std::string_view bytes, bool little, TextBytes& text) {
   if (line_open) out += "\r\n";
 }
 
-}  // namespace
+// What becomes of a UTF-8 file that is not well-formed.
+enum class IllFormed { kRaise, kReplace };
 
-TextBytes DecodeTextBytes(ByteBuffer bytes) {
+TextBytes Decode(ByteBuffer bytes, IllFormed ill_formed) {
   TextBytes text;
   const std::string_view view = bytes.View();
   const bool utf16_little = StartsWith(view, "\xFF\xFE");
@@ -85,13 +87,42 @@ TextBytes DecodeTextBytes(ByteBuffer bytes) {
     return text;
   }
   text.begin = marked ? 3 : 0;
-  if (!IsWellFormedUtf8(view.substr(text.begin))) throw EEncodingError();
+  if (!IsWellFormedUtf8(view.substr(text.begin))) {
+    if (ill_formed == IllFormed::kRaise) throw EEncodingError();
+    // Not the file's bytes, so the text is converted: it has no Raw bytes.
+    text.converted = ToUtf8(FromUtf8Lenient(view.substr(text.begin)));
+    text.is_converted = true;
+    text.begin = 0;
+    return text;
+  }
   text.file = std::move(bytes);
   return text;
 }
 
+}  // namespace
+
+TextBytes DecodeTextBytes(ByteBuffer bytes) { return Decode(std::move(bytes), IllFormed::kRaise); }
+
 TextBytes DecodeTextBytes(std::string_view bytes) { return DecodeTextBytes(ByteBuffer(bytes)); }
 
+TextBytes DecodeTextBytesLeniently(ByteBuffer bytes) {
+  return Decode(std::move(bytes), IllFormed::kReplace);
+}
+
 TextBytes ReadTextBytes(const std::u16string& path) { return DecodeTextBytes(ReadFileBytes(path)); }
+
+bool IsInWrittenForm(const TextBytes& text) {
+  if (text.is_converted || text.begin != 0) return false;
+  const std::string_view bytes = text.Text();
+  if (!bytes.empty() && !bytes.ends_with("\r\n")) return false;
+  // Every LF follows a CR, and there are as many CRs as LFs: no lone CR either.
+  size_t line_feeds = 0;
+  for (size_t pos = bytes.find('\n'); pos != std::string_view::npos;
+       pos = bytes.find('\n', pos + 1)) {
+    if (pos == 0 || bytes[pos - 1] != '\r') return false;
+    ++line_feeds;
+  }
+  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')) == line_feeds;
+}
 
 }  // namespace quarnel

@@ -42,6 +42,9 @@ struct TextBytes {
 TextBytes DecodeTextBytes(ByteBuffer bytes);
 // DecodeTextBytes of a copy of `bytes`.
 TextBytes DecodeTextBytes(std::string_view bytes);
+// DecodeTextBytes, but each ill-formed UTF-8 sequence becomes U+FFFD, and such a text is
+// converted (it has no Raw bytes): for a file that is shown or replaced, never edited.
+TextBytes DecodeTextBytesLeniently(ByteBuffer bytes);
 
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
 TextBytes ReadTextBytes(const std::u16string& path);
@@ -56,6 +59,9 @@ inline bool HoldsLineBreak(const char* bytes) {
   const auto zero_bytes = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & ~kLowBits; };
   return (zero_bytes(word ^ ('\r' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes))) != 0;
 }
+// Whether the file's bytes are those that TextOutput writes of its lines: UTF-8 without a mark,
+// CR LF after every line and no other line break.
+bool IsInWrittenForm(const TextBytes& text);
 
 // Calls `take(line, unpaired)` with every line of `text` and whether it holds an unpaired
 // surrogate: CR LF, LF and a lone CR end a line, and the text after the last break is one more

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/LineEdits.h"
 #include "hosts/TextBytes.h"
 #include "platform/Platform.h"
 
@@ -23,22 +24,22 @@ namespace quarnel {
 // of the target as it is now are given (`target_now`), a result of the very same bytes is not
 // written at all: no temporary file, no replace; the file is begun only where the result first
 // differs from them.
-class TextOutput {
+class TextOutput final : public LineEdits {
  public:
   TextOutput(const TextBytes& text, std::u16string path, ProtectedTarget protected_target,
              std::optional<std::string_view> target_now = std::nullopt);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
-  ~TextOutput();
+  ~TextOutput() override;
 
   // Writes `line`, the line of the text that the walk is at (a view into it, without its break).
-  void Keep(std::string_view line);
+  void Keep(std::string_view line) override;
   // Writes the line made of `pieces` in place of `line`, the line that the walk is at.
-  void Replace(std::string_view line, std::initializer_list<std::string_view> pieces);
+  void Replace(std::string_view line, std::initializer_list<std::string_view> pieces) override;
   // Leaves out `line`, the line that the walk is at.
-  void Drop(std::string_view line);
-  // Writes a new line made of `pieces` after the walk has ended.
-  void Add(std::initializer_list<std::string_view> pieces);
+  void Drop(std::string_view line) override;
+  // Writes a new line made of `pieces` after the lines walked so far.
+  void Add(std::initializer_list<std::string_view> pieces) override;
   // Writes what is left and puts the new file in the target's place. Raises what WriteFileBytes
   // raises; so do the calls above, where they write.
   void Finish();

@@ -4,6 +4,7 @@
 #include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
+#include "hosts/LineReplacement.h"
 #include "hosts/TextBytes.h"
 #include "hosts/TextOutput.h"
 #include "maintenance/BackupDirectory.h"
@@ -14,11 +15,9 @@ namespace quarnel {
 namespace {
 
 // Writes the lines of `text` to `path`: a UTF-8 file whose lines all end in CR LF is written as
-// it stands, anything else (a mark, UTF-16, other line breaks) as UTF-8 with CR LF. Where
-// `target_now` holds the very bytes that would be written, nothing is.
-void WriteTextCopy(const std::u16string& path, const TextBytes& text,
-                   std::optional<std::string_view> target_now = std::nullopt) {
-  TextOutput output(text, path, ProtectedTarget::kRefuse, target_now);
+// it stands, anything else (a mark, UTF-16, other line breaks) as UTF-8 with CR LF.
+void WriteTextCopy(const std::u16string& path, const TextBytes& text) {
+  TextOutput output(text, path, ProtectedTarget::kRefuse);
   ForEachTextLine(text, [&output](std::string_view line, bool) { output.Keep(line); });
   output.Finish();
 }
@@ -36,15 +35,28 @@ void BackupHosts(const std::u16string& path) {
 }
 
 void RestoreHosts(const std::u16string& path) {
+  HostsFileTarget target;
+  RestoreHosts(path, target);
+}
+
+void RestoreHosts(const std::u16string& path, EditTarget& target) {
   // A restore leaves the HOSTS file with Archive alone, whatever becomes of it; a file whose
   // attributes cannot be set is restored all the same (or refused, if it stays protected).
-  WriteHostsAttributes(kAttributeArchive);
+  if (target.Writes()) WriteHostsAttributes(kAttributeArchive);
   const TextBytes text = path.empty() ? DefaultHostsTextBytes() : ReadTextBytes(path);
   // A HOSTS file that holds these very bytes already is left as it is; one that cannot be read
-  // is written all the same.
+  // is written all the same, and one that is not well-formed is shown as best it can be.
   ByteBuffer hosts_now;
-  const bool known = CurrentPlatform().ReadWholeFile(HostsPath(), hosts_now).ok();
-  WriteTextCopy(HostsPath(), text, known ? std::optional(hosts_now.View()) : std::nullopt);
+  if (!CurrentPlatform().ReadWholeFile(HostsPath(), hosts_now).ok()) {
+    LineEdits& edits = target.Begin(text, HostsBefore::kNothing, ProtectedTarget::kRefuse);
+    ForEachTextLine(text, [&edits](std::string_view line, bool) { edits.Keep(line); });
+    target.Finish();
+    return;
+  }
+  const TextBytes hosts = DecodeTextBytesLeniently(std::move(hosts_now));
+  ReplaceLines(hosts, text,
+               target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kRefuse));
+  target.Finish();
 }
 
 }  // namespace quarnel

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "hosts/EditTarget.h"
+
 namespace quarnel {
 
 // Writes the lines of the HOSTS file to the file at `path`, creating the missing directories of
@@ -17,5 +19,10 @@ void BackupHosts(const std::u16string& path);
 // empty; a HOSTS file that is still protected is refused. Raises EFOpenError or EEncodingError for the source, EFCreateError for the HOSTS file;
 // no directory is created for it.
 void RestoreHosts(const std::u16string& path);
+// RestoreHosts told to `target`: written, or shown (which leaves the attributes). The edit walks
+// the HOSTS file as it is, read leniently, keeps the lines that it shares with the new text at
+// its start and end, and drops and adds the rest; where the HOSTS file cannot be read, it walks
+// the new text and has nothing before it.
+void RestoreHosts(const std::u16string& path, EditTarget& target);
 
 }  // namespace quarnel

@@ -13,6 +13,7 @@ set(quarnel_case_files
   Maintenance.cases
   Output.cases
   Questions.cases
+  Preview.cases
   SingleEntry.cases
   Usage.cases
 )
