@@ -8,6 +8,7 @@
 #include "hosts/TextBytes.h"
 #include "hosts/TextOutput.h"
 #include "model/TextLines.h"
+#include "platform/FakePlatform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarnel;
@@ -29,10 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (lines != ByteLinesOf(*model)) std::abort();
 
   // Written back as the commands write a file they keep whole.
-  TextOutput output(*text);
+  FakePlatform fake;
+  ScopedPlatform scoped(fake);
+  const std::u16string copy = u"C:\\copy";
+  TextOutput output(*text, copy, ProtectedTarget::kRefuse);
   ForEachTextLine(*text, [&output](std::string_view line, bool) { output.Keep(line); });
-  const auto pieces = output.Pieces();
-  const std::string written = std::string(pieces[0]) + std::string(pieces[1]);
+  output.Finish();
+  const std::string written = fake.FindFile(copy)->bytes;
   if (written != EncodeTextLines(*model)) std::abort();
 
   // Unpaired surrogates are U+FFFD once written, and read back unmarked. One known exception: a
