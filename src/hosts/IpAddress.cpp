@@ -62,8 +62,10 @@ bool ParseGroups(std::string_view part, bool last, Groups& groups) {
         part.substr(start, final_group ? part.size() - start : colon - start);
     if (last && final_group && group.find('.') != std::string_view::npos) {
       uint8_t ipv4[4];
-      return ParseIpv4(group, ipv4) && groups.Add(ipv4[0] << 8 | ipv4[1]) &&
-             groups.Add(ipv4[2] << 8 | ipv4[3]);
+      const auto pair = [&](int high) {
+        return static_cast<unsigned>(ipv4[high]) << 8 | static_cast<unsigned>(ipv4[high + 1]);
+      };
+      return ParseIpv4(group, ipv4) && groups.Add(pair(0)) && groups.Add(pair(2));
     }
     if (group.empty() || group.size() > 4) return false;
     unsigned value = 0;
