@@ -55,22 +55,24 @@ void WriteOutput(Platform& platform, OutputKind kind, std::string_view bytes,
   if (error != 0) throw EInOutError::FromCode(error);
 }
 
+// Writes `text` and CR LF, in the code page of `kind`.
+void WriteLine(Platform& platform, OutputKind kind, std::u16string_view text,
+               size_t buffer_size) {
+  std::string bytes = platform.EncodeForOutput(kind, text);
+  bytes += "\r\n";
+  WriteOutput(platform, kind, bytes, buffer_size);
+}
+
 }  // namespace
 
 void WriteConsoleLine(std::u16string_view text) {
   Platform& platform = CurrentPlatform();
-  const OutputKind kind = OutputKindOrError(platform);
-  std::string bytes = platform.EncodeForOutput(kind, text);
-  bytes += "\r\n";
-  WriteOutput(platform, kind, bytes, kRedirectedBufferSize);
+  WriteLine(platform, OutputKindOrError(platform), text, kRedirectedBufferSize);
 }
 
 void WriteAnswerLine(std::u16string_view text) {
   Platform& platform = CurrentPlatform();
-  const OutputKind kind = AnswerOutputKind(platform);
-  std::string bytes = platform.EncodeForOutput(kind, text);
-  bytes += "\r\n";
-  WriteOutput(platform, kind, bytes, kAnswerBufferSize);
+  WriteLine(platform, AnswerOutputKind(platform), text, kAnswerBufferSize);
 }
 
 void WriteAnswerBytes(std::string_view bytes) {

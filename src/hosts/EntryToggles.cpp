@@ -40,7 +40,7 @@ void DisableEntry(const std::u16string& host, EditTarget& target) {
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (host_well_formed && !line.host.empty() && SameHostName(line.host, host_bytes)) {
+    if (IsEntryOf(line, host_bytes, host_well_formed)) {
       output.Replace(line.text, {"# ", line.text});
     } else {
       output.Keep(line.text);
@@ -60,7 +60,7 @@ void EnableEntry(const std::u16string& host, EditTarget& target) {
   if (!IsWellFormedUtf16(host)) return;  // such a name is on no line of the file
   // Looked for before anything is begun: with an active entry, nothing at all is written.
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (!line.host.empty() && SameHostName(line.host, host_bytes)) {
+    if (IsEntryOf(line, host_bytes, true)) {
       throw EEntryActive(host, HostsPath());
     }
   });

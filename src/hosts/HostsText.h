@@ -29,6 +29,12 @@ TextBytes DefaultHostsTextBytes();
 // The HOSTS file at HostsPath. Raises what ReadTextBytes raises.
 TextBytes LoadHostsText();
 
+// Whether `line` is an entry whose first host name is `host`; a host argument with an unpaired
+// surrogate (`host_well_formed` false) names no entry, as no line of the file holds one.
+inline bool IsEntryOf(const HostsLine& line, std::string_view host, bool host_well_formed) {
+  return host_well_formed && !line.host.empty() && SameHostName(line.host, host);
+}
+
 // Calls `visit(line)` with every line of `hosts`, recognized.
 template <typename Visit>
 void ForEachHostsLine(const TextBytes& hosts, Visit visit) {

@@ -6,15 +6,6 @@
 #include "text/Utf.h"
 
 namespace quarnel {
-namespace {
-
-// Whether `line` is an entry of the host name `host`; an argument with an unpaired surrogate
-// names no entry, as no line of the file holds one.
-bool IsEntryOf(const HostsLine& line, std::string_view host, bool host_well_formed) {
-  return host_well_formed && !line.host.empty() && SameHostName(line.host, host);
-}
-
-}  // namespace
 
 void AddEntry(const std::u16string& address, const std::u16string& host) {
   HostsFileTarget target;
