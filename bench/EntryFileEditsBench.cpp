@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/FakePlatform.h"
+#include "files/TextOutput.h"
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
-#include "hosts/TextOutput.h"
+#include "platform/FakePlatform.h"
 
 namespace quarnel {
 namespace {

@@ -17,12 +17,12 @@
 #include "FuzzInput.h"
 #include "cli/CommandLine.h"
 #include "cli/Run.h"
-#include "platform/FakePlatform.h"
+#include "files/Errors.h"
+#include "files/TextBytes.h"
 #include "hosts/DefaultHosts.h"
-#include "hosts/Errors.h"
-#include "hosts/TextBytes.h"
 #include "model/RowByRowModel.h"
 #include "model/UnifiedDiff.h"
+#include "platform/FakePlatform.h"
 
 namespace quarnel::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "hosts/Errors.h"
-#include "hosts/TextBytes.h"
-#include "hosts/TextOutput.h"
+#include "files/Errors.h"
+#include "files/TextBytes.h"
+#include "files/TextOutput.h"
 #include "model/TextLines.h"
 #include "platform/FakePlatform.h"
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "hosts/DiffOutput.h"
+#include "files/DiffOutput.h"
 #include "model/UnifiedDiff.h"
 
 namespace quarnel {

@@ -1,7 +1,7 @@
 // The error kinds: the words each one carries.
 #include <gtest/gtest.h>
 
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 
 namespace quarnel {
 namespace {

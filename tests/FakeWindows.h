@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/FakePlatform.h"
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 #include "hosts/HostsPath.h"
+#include "platform/FakePlatform.h"
 #include "text/Utf.h"
 
 namespace quarnel::test {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeWindows.h"
-#include "hosts/Errors.h"
-#include "hosts/FileBytes.h"
+#include "files/Errors.h"
+#include "files/FileBytes.h"
 
 namespace quarnel {
 namespace {

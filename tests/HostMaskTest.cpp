@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/HostMask.h"
-#include "hosts/HostNameSearch.h"
+#include "resolver/HostMask.h"
+#include "resolver/HostNameSearch.h"
 
 namespace quarnel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/HostsCheck.h"
+#include "resolver/HostsCheck.h"
 
 namespace quarnel {
 namespace {

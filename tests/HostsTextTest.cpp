@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "FakeWindows.h"
+#include "files/TextOutput.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostsText.h"
-#include "hosts/TextOutput.h"
 
 namespace quarnel {
 namespace {

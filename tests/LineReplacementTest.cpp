@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "hosts/LineReplacement.h"
+#include "files/LineReplacement.h"
 
 namespace quarnel {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "FakeWindows.h"
 #include "cli/Run.h"
+#include "files/TextBytes.h"
 #include "hosts/DefaultHosts.h"
-#include "hosts/TextBytes.h"
 #include "model/UnifiedDiff.h"
 #include "text/Utf.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "FakeWindows.h"
+#include "files/Errors.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/EntryFileEdits.h"
-#include "hosts/Errors.h"
 #include "hosts/SingleEntryEdits.h"
 
 namespace quarnel {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 
 namespace quarnel {
 

@@ -1,8 +1,8 @@
 // EditLock.cpp: the program's lock on the HOSTS file.
 #include "cli/EditLock.h"
 
-#include "hosts/Errors.h"
-#include "hosts/FileBytes.h"
+#include "files/Errors.h"
+#include "files/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "platform/Platform.h"
 

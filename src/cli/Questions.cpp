@@ -11,12 +11,12 @@
 #include "cli/Console.h"
 #include "cli/JsonAnswer.h"
 #include "hosts/EntryRecognition.h"
-#include "hosts/HostMask.h"
-#include "hosts/HostNameSearch.h"
-#include "hosts/HostsCheck.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
 #include "platform/Platform.h"
+#include "resolver/HostMask.h"
+#include "resolver/HostNameSearch.h"
+#include "resolver/HostsCheck.h"
 #include "text/Utf.h"
 
 namespace quarnel {

@@ -4,7 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/Version.h"
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 #include "platform/Platform.h"
 
 namespace quarnel {

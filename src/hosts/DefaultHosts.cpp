@@ -1,7 +1,7 @@
 // DefaultHosts.cpp: the default HOSTS text.
 #include "hosts/DefaultHosts.h"
 
-#include "hosts/FileBytes.h"
+#include "files/FileBytes.h"
 #include "hosts/HostsPath.h"
 
 namespace quarnel {

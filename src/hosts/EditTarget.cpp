@@ -1,9 +1,9 @@
 // EditTarget.cpp: the HOSTS file written, and the HOSTS file shown as a diff.
 #include "hosts/EditTarget.h"
 
-#include "hosts/DiffOutput.h"
+#include "files/DiffOutput.h"
+#include "files/TextOutput.h"
 #include "hosts/HostsPath.h"
-#include "hosts/TextOutput.h"
 #include "text/Utf.h"
 
 namespace quarnel {

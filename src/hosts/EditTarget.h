@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "hosts/LineEdits.h"
-#include "hosts/TextBytes.h"
+#include "files/LineEdits.h"
+#include "files/TextBytes.h"
 #include "platform/Platform.h"
 
 namespace quarnel {

@@ -1,8 +1,8 @@
 // EntryFileEdits.cpp: AddEntriesFromFile, RemoveEntriesFromFile and what entry-file lines yield.
 #include "hosts/EntryFileEdits.h"
 
+#include "files/Errors.h"
 #include "hosts/DefaultHosts.h"
-#include "hosts/Errors.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsText.h"
 #include "text/Utf.h"

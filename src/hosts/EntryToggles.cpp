@@ -1,7 +1,7 @@
 // EntryToggles.cpp: DisableEntry and EnableEntry.
 #include "hosts/EntryToggles.h"
 
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
 #include "text/Utf.h"

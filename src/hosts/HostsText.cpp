@@ -1,9 +1,9 @@
 // HostsText.cpp: loading and saving the HOSTS file's bytes.
 #include "hosts/HostsText.h"
 
+#include "files/Errors.h"
+#include "files/FileBytes.h"
 #include "hosts/DefaultHosts.h"
-#include "hosts/Errors.h"
-#include "hosts/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "platform/Platform.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/TextBytes.h"
 #include "hosts/EntryRecognition.h"
-#include "hosts/TextBytes.h"
 #include "platform/Platform.h"
 
 namespace quarnel {

@@ -1,7 +1,7 @@
 // SingleEntryEdits.cpp: AddEntry and RemoveEntry.
 #include "hosts/SingleEntryEdits.h"
 
-#include "hosts/FileBytes.h"
+#include "files/FileBytes.h"
 #include "hosts/HostsText.h"
 #include "text/Utf.h"
 

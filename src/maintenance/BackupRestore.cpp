@@ -1,12 +1,12 @@
 // BackupRestore.cpp: the HOSTS file copied to a backup file and back, converted only where needed.
 #include "maintenance/BackupRestore.h"
 
-#include "hosts/FileBytes.h"
+#include "files/FileBytes.h"
+#include "files/LineReplacement.h"
+#include "files/TextBytes.h"
+#include "files/TextOutput.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
-#include "hosts/LineReplacement.h"
-#include "hosts/TextBytes.h"
-#include "hosts/TextOutput.h"
 #include "maintenance/BackupDirectory.h"
 #include "maintenance/HostsAttributes.h"
 #include "platform/Platform.h"

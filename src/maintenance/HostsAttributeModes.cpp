@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "hosts/Errors.h"
-#include "hosts/FileBytes.h"
+#include "files/Errors.h"
+#include "files/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "maintenance/HostsAttributes.h"
 #include "platform/Platform.h"

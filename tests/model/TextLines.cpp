@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 #include "text/Utf.h"
 
 namespace quarnel::test {

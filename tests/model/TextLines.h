@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/TextBytes.h"
+#include "files/TextBytes.h"
 
 namespace quarnel::test {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeWindows.h"
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 #include "model/TextLines.h"
 
 namespace quarnel::test {

@@ -1,5 +1,5 @@
 // HostNameSearch.cpp: a search eight bytes at a time, with a to z folded to A to Z.
-#include "hosts/HostNameSearch.h"
+#include "resolver/HostNameSearch.h"
 
 #include <bit>
 #include <cassert>

@@ -1,11 +1,11 @@
 // TextBytes.cpp: checking a UTF-8 file and converting a UTF-16 file, once each.
-#include "hosts/TextBytes.h"
+#include "files/TextBytes.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "hosts/Errors.h"
-#include "hosts/FileBytes.h"
+#include "files/Errors.h"
+#include "files/FileBytes.h"
 #include "text/Utf.h"
 
 namespace quarnel {

@@ -1,7 +1,7 @@
 // FileBytes.cpp: ReadFileBytes, WriteFileBytes and the words of their errors.
-#include "hosts/FileBytes.h"
+#include "files/FileBytes.h"
 
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 #include "platform/Platform.h"
 
 namespace quarnel {

@@ -1,5 +1,5 @@
 // LineReplacement.cpp: ReplaceLines, the shared first and last lines found from both ends.
-#include "hosts/LineReplacement.h"
+#include "files/LineReplacement.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // TextOutput.cpp: the walked lines written as they come, kept ones from the text's own bytes.
-#include "hosts/TextOutput.h"
+#include "files/TextOutput.h"
 
-#include "hosts/FileBytes.h"
+#include "files/FileBytes.h"
 
 namespace quarnel {
 namespace {

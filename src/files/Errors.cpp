@@ -1,5 +1,5 @@
 // Errors.cpp: the error kinds' construction and their fixed messages.
-#include "hosts/Errors.h"
+#include "files/Errors.h"
 
 #include "platform/Platform.h"
 #include "text/Utf.h"

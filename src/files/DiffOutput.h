@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/LineEdits.h"
+#include "files/LineEdits.h"
 
 namespace quarnel {
 

@@ -1,5 +1,5 @@
 // DiffOutput.cpp: hunks with their context made as the walk goes.
-#include "hosts/DiffOutput.h"
+#include "files/DiffOutput.h"
 
 #include <algorithm>
 

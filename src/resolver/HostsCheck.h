@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/TextBytes.h"
+#include "files/TextBytes.h"
 
 namespace quarnel {
 

@@ -1,5 +1,5 @@
 // HostsCheck.cpp: one walk over the lines, with one index of names per address family.
-#include "hosts/HostsCheck.h"
+#include "resolver/HostsCheck.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // LineReplacement.h: the lines of one text put in the place of another's, their shared ends kept.
 #pragma once
 
-#include "hosts/LineEdits.h"
-#include "hosts/TextBytes.h"
+#include "files/LineEdits.h"
+#include "files/TextBytes.h"
 
 namespace quarnel {
 

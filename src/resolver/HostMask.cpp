@@ -1,5 +1,5 @@
 // HostMask.cpp: the greedy wildcard match, which goes back only to the last "*".
-#include "hosts/HostMask.h"
+#include "resolver/HostMask.h"
 
 #include <cstddef>
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/LineEdits.h"
-#include "hosts/TextBytes.h"
+#include "files/LineEdits.h"
+#include "files/TextBytes.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
