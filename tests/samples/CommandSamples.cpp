@@ -1,0 +1,127 @@
+// CommandSamples.cpp: command-samples.txt read once, and the fixture that every sample writes on.
+#include "samples/CommandSamples.h"
+
+#include <cassert>
+#include <stdexcept>
+#include <string_view>
+
+#include "text/Utf.h"
+
+namespace quarnel::test {
+
+// The text of command-samples.txt, compiled in by CMake so that the Windows tests under Wine and
+// the fuzzers have it too.
+extern const std::string_view kCommandSamplesText;
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::vector<std::string> WordsOf(std::string_view line) {
+  std::vector<std::string> words;
+  size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+    if (pos > start) words.emplace_back(line.substr(start, pos - start));
+  }
+  return words;
+}
+
+SampleWrites WritesNamed(const std::string& word) {
+  if (word == "hosts") return SampleWrites::kHostsFile;
+  if (word == "backup") return SampleWrites::kBackup;
+  if (word == "attributes") return SampleWrites::kAttributes;
+  if (word == "nothing") return SampleWrites::kNothing;
+  throw std::invalid_argument("command-samples.txt: no such kind of write: " + word);
+}
+
+std::vector<CommandSample> ParseSamples(std::string_view text) {
+  std::vector<CommandSample> samples;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const std::vector<std::string> words = WordsOf(line);
+    if (words.empty() || words[0].starts_with('#')) continue;
+    if (words.size() < 3) {
+      throw std::invalid_argument("command-samples.txt: a sample without arguments: " +
+                                  std::string(line));
+    }
+    CommandSample sample{.name = words[0], .writes = WritesNamed(words[1]), .arguments = {}};
+    for (size_t i = 2; i < words.size(); ++i) sample.arguments.push_back(FromUtf8Lenient(words[i]));
+    samples.push_back(std::move(sample));
+  }
+  return samples;
+}
+
+const std::u16string* ValueOf(std::u16string_view input, const SampleInputs& inputs) {
+  if (input == u"{host}") return &inputs.host;
+  if (input == u"{address}") return &inputs.address;
+  if (input == u"{new_address}") return &inputs.new_address;
+  if (input == u"{disabled_host}") return &inputs.disabled_host;
+  if (input == u"{entry_file}") return &inputs.entry_file;
+  if (input == u"{backup}") return &inputs.backup;
+  if (input == u"{mask}") return &inputs.mask;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<CommandSample>& CommandSamples() {
+  static const std::vector<CommandSample> samples = ParseSamples(kCommandSamplesText);
+  return samples;
+}
+
+std::vector<std::u16string> BindSample(const CommandSample& sample, const SampleInputs& inputs) {
+  std::vector<std::u16string> arguments;
+  for (const std::u16string& argument : sample.arguments) {
+    if (!argument.starts_with(u'{')) {
+      arguments.push_back(argument);
+      continue;
+    }
+    const std::u16string* value = ValueOf(argument, inputs);
+    if (value == nullptr) {
+      throw std::invalid_argument("command-samples.txt: no such input: " + ToUtf8(argument));
+    }
+    arguments.push_back(*value);
+  }
+  return arguments;
+}
+
+std::u16string SampleCommandLine(const std::vector<std::u16string>& arguments) {
+  std::u16string line = u"quarnel.exe";
+  for (const std::u16string& argument : arguments) {
+    const bool quoted = argument.empty() || argument.find_first_of(u" \t") != std::u16string::npos;
+    line += quoted ? u" \"" + argument + u"\"" : u" " + argument;
+  }
+  return line;
+}
+
+const std::string SampleFixture::kHosts =
+    "# sample HOSTS file\r\n"
+    "127.0.0.1 localhost\r\n"
+    "::1 localhost\r\n"
+    "10.0.0.1 app.example\r\n"
+    "# 10.0.0.2 old.example\r\n"
+    "0.0.0.0 ads.example # blocked\r\n";
+const std::string SampleFixture::kEntryFile = "10.0.0.9 app.example\r\n0.0.0.0 fresh.example\r\n";
+const std::string SampleFixture::kBackup = "# backup\r\n127.0.0.1 localhost\r\n";
+const SampleInputs SampleFixture::kInputs = {
+    .host = u"app.example",
+    .address = u"10.0.0.1",
+    .new_address = u"10.9.9.9",
+    .disabled_host = u"old.example",
+    .entry_file = kFakeEntryFilePath,
+    .backup = u"C:\\work\\hosts.bak",
+    .mask = u"*.example",
+};
+
+void SampleFixture::SetUp(FakeWindows& windows, uint32_t hosts_attributes) {
+  windows.SetHosts(kHosts, hosts_attributes);
+  windows.SetEntryFile(kEntryFile);
+  windows.fake.AddFile(kInputs.backup, kBackup);
+}
+
+}  // namespace quarnel::test

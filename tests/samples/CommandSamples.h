@@ -1,0 +1,58 @@
+// CommandSamples.h: the sample command lines of every command-table row, from
+// command-samples.txt, and a fixture on FakeWindows on which every writing sample writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "FakeWindows.h"
+
+namespace quarnel::test {
+
+// What a sample writes when it succeeds.
+enum class SampleWrites { kNothing, kHostsFile, kBackup, kAttributes };
+
+struct CommandSample {
+  std::string name;
+  SampleWrites writes = SampleWrites::kNothing;
+  // As listed: command word first, inputs as "{host}", "{entry_file}", ...
+  std::vector<std::u16string> arguments;
+
+  // An edit of the HOSTS file's lines, which /n can preview.
+  bool IsEdit() const { return writes == SampleWrites::kHostsFile; }
+};
+
+// Every sample of command-samples.txt, in its order.
+const std::vector<CommandSample>& CommandSamples();
+
+// The values of a sample's inputs; see command-samples.txt for what each must be.
+struct SampleInputs {
+  std::u16string host;
+  std::u16string address;
+  std::u16string new_address;
+  std::u16string disabled_host;
+  std::u16string entry_file;
+  std::u16string backup;
+  std::u16string mask;
+};
+
+// `sample`'s arguments with every input replaced by its value in `inputs`.
+std::vector<std::u16string> BindSample(const CommandSample& sample, const SampleInputs& inputs);
+
+// The command line of a run of `arguments` (program name first), each one quoted where it holds
+// a blank or is empty.
+std::u16string SampleCommandLine(const std::vector<std::u16string>& arguments);
+
+// A FakeWindows with a HOSTS file, an entry file and a backup file on which every writing sample
+// changes what it writes, and the inputs that name them.
+struct SampleFixture {
+  static const std::string kHosts;
+  static const std::string kEntryFile;
+  static const std::string kBackup;
+  static const SampleInputs kInputs;
+
+  // Puts the three files into `windows`, the HOSTS file with `hosts_attributes`.
+  static void SetUp(FakeWindows& windows, uint32_t hosts_attributes = kAttributeArchive);
+};
+
+}  // namespace quarnel::test
