@@ -26,18 +26,20 @@ enum class Operands { kOwn, kEditingCommand };
 // run with kExitSuccess or kExitNo.
 using Operation = std::variant<void (*)(const Arguments&), Answer (*)(const Arguments&)>;
 
+// One command. A row names its word, its count and what it runs; every other column is "none"
+// unless the row names it.
 struct CommandRow {
-  std::u16string_view word;  // lower case, compared with the lowered command word
-  size_t argument_count;     // exact, the command word included
-  AddressChecks address_checks;
-  size_t host_argument;  // the argument that names a host (no CR, no LF in it); 0: none
+  std::u16string_view word;   // lower case, compared with the lowered command word
+  size_t argument_count = 0;  // exact, the command word included (not for kEditingCommand)
+  AddressChecks address_checks = AddressChecks::kNone;
+  size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
   // Lower case; the last argument, lowered, must be this word; empty: any.
-  std::u16string_view last_argument;
+  std::u16string_view last_argument = {};
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
-  std::u16string_view progress_line;
-  EditLockStep edit_lock_step;
-  Operation operation;
-  ClosingLine closing_line;
+  std::u16string_view progress_line = {};
+  EditLockStep edit_lock_step = EditLockStep::kNone;
+  Operation operation = {};
+  ClosingLine closing_line = ClosingLine::kNone;
   // An editing command's operation told to `target`, which /n makes a diff; none for a command
   // that edits no line of the HOSTS file.
   void (*preview)(const Arguments&, EditTarget& target) = nullptr;
