@@ -54,7 +54,7 @@ constexpr size_t kDiffPieceSize = 64 * 1024;
 // where the edit would change the HOSTS file.
 Answer PreviewEdit(const Arguments& arguments) {
   const CommandRow* row = FindCommand(arguments);
-  assert(row != nullptr && row->preview != nullptr);
+  assert(row != nullptr && IsEdit(*row));
   // A diff may have hundreds of thousands of lines: asking where the output goes and writing to
   // it once per line would cost more than making them.
   std::string piece;
@@ -65,7 +65,7 @@ Answer PreviewEdit(const Arguments& arguments) {
       piece.clear();
     }
   });
-  row->preview(arguments, target);
+  std::get<Edit>(row->operation)(arguments, target);
   if (!piece.empty()) WriteConsoleLines(piece);
   return target.WouldChange() ? Answer::kNo : Answer::kYes;
 }
@@ -80,50 +80,44 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 3,
        .progress_line = u"Adding entry to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a,
-                     EditTarget& t) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t); }},
+       .operation = [](const Arguments& a,
+                       EditTarget& t) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/r",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a, EditTarget& t) { RemoveEntry(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a, EditTarget& t) { RemoveEntry(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/d",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Disabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { DisableEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a, EditTarget& t) { DisableEntry(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a, EditTarget& t) { DisableEntry(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/e",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Enabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { EnableEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a, EditTarget& t) { EnableEntry(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a, EditTarget& t) { EnableEntry(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/am",
        .argument_count = 2,
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a,
-                     EditTarget& t) { AddEntriesFromFile(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a,
+                       EditTarget& t) { AddEntriesFromFile(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/rm",
        .argument_count = 2,
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { RemoveEntriesFromFile(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a,
-                     EditTarget& t) { RemoveEntriesFromFile(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a,
+                       EditTarget& t) { RemoveEntriesFromFile(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/b",
        .argument_count = 2,
        .progress_line = u"Creating HOSTS file backup...",
@@ -134,16 +128,14 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { RestoreHosts(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a, EditTarget& t) { RestoreHosts(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a, EditTarget& t) { RestoreHosts(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/res",
        .argument_count = 1,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments&) { RestoreHosts(u""); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments&, EditTarget& t) { RestoreHosts(u"", t); }},
+       .operation = [](const Arguments&, EditTarget& t) { RestoreHosts(u"", t); },
+       .closing_line = ClosingLine::kDone},
       // Holds the lock: an edit that gives the new file the old one's attributes must not race
       // with a change of them.
       {.word = u"/attr",
@@ -161,10 +153,9 @@ const std::vector<CommandRow>& CommandTable() {
        .address_checks = AddressChecks::kSecondAndThird,
        .progress_line = u"Replacing IP {2} with {3} ...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a,
-                     EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); }},
+       .operation = [](const Arguments& a,
+                       EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); },
+       .closing_line = ClosingLine::kDone},
       // The questions read the file alone: they take no lock and write nothing. A last argument
       // "/json" asks for the answer as JSON; /l tries the rows with it first, so "/l /json"
       // lists every name as JSON.
@@ -213,6 +204,8 @@ const std::vector<CommandRow>& CommandTable() {
   return rows;
 }
 
+bool IsEdit(const CommandRow& row) { return std::holds_alternative<Edit>(row.operation); }
+
 const CommandRow* FindCommand(const Arguments& arguments) {
   if (ArgumentCount(arguments) == 0) return nullptr;
   const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
@@ -220,7 +213,7 @@ const CommandRow* FindCommand(const Arguments& arguments) {
     if (row.word != word) continue;
     if (row.operands == Operands::kEditingCommand) {
       const CommandRow* edit = FindCommand(ArgumentsAfterWord(arguments));
-      if (edit != nullptr && edit->preview != nullptr) return &row;
+      if (edit != nullptr && IsEdit(*edit)) return &row;
     } else if (row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
                HostPasses(row, arguments) && LastArgumentPasses(row, arguments)) {
       return &row;
@@ -253,10 +246,13 @@ Answer RunCommand(const CommandRow& row, const Arguments& arguments) {
   {
     std::optional<EditLock> lock;
     if (row.edit_lock_step == EditLockStep::kHold) lock.emplace();
-    if (const auto* question = std::get_if<Answer (*)(const Arguments&)>(&row.operation)) {
+    if (const auto* step = std::get_if<Step>(&row.operation)) {
+      (*step)(arguments);
+    } else if (const auto* question = std::get_if<Question>(&row.operation)) {
       answer = (*question)(arguments);
     } else {
-      std::get<void (*)(const Arguments&)>(row.operation)(arguments);
+      HostsFileTarget target;
+      std::get<Edit>(row.operation)(arguments, target);
     }
   }
   if (row.closing_line == ClosingLine::kDone) WriteConsoleLine(u"Done.");

@@ -22,9 +22,14 @@ enum class EditLockStep { kNone, kHold };
 // command that the row runs without writing (/n).
 enum class Operands { kOwn, kEditingCommand };
 
-// What a row runs: a step that changes or does something, or a question, whose answer ends the
-// run with kExitSuccess or kExitNo.
-using Operation = std::variant<void (*)(const Arguments&), Answer (*)(const Arguments&)>;
+// What a row runs: a step that changes or does something; a question, whose answer ends the run
+// with kExitSuccess or kExitNo; or an edit of the HOSTS file, told to the target that the run
+// hands it (the file itself, or under /n a diff of it). None for the /n row, which runs the edit
+// after its word.
+using Step = void (*)(const Arguments&);
+using Question = Answer (*)(const Arguments&);
+using Edit = void (*)(const Arguments&, EditTarget& target);
+using Operation = std::variant<std::monostate, Step, Question, Edit>;
 
 // One command. A row names its word, its count and what it runs; every other column is "none"
 // unless the row names it.
@@ -40,30 +45,30 @@ struct CommandRow {
   EditLockStep edit_lock_step = EditLockStep::kNone;
   Operation operation = {};
   ClosingLine closing_line = ClosingLine::kNone;
-  // An editing command's operation told to `target`, which /n makes a diff; none for a command
-  // that edits no line of the HOSTS file.
-  void (*preview)(const Arguments&, EditTarget& target) = nullptr;
-  // With kEditingCommand, the count, checks and operation are those of the editing row that
-  // the words after the command word match.
+  // With kEditingCommand, the count, checks and operation are those of the edit's row that the
+  // words after the command word match.
   Operands operands = Operands::kOwn;
 };
 
 // Every command, in the order in which rows are tried.
 const std::vector<CommandRow>& CommandTable();
 
+// Whether `row` edits the HOSTS file, which is what /n can preview.
+bool IsEdit(const CommandRow& row);
+
 // The first row that `arguments` run: the lowered word, the exact count, the address checks, the
 // host check and the last argument all match, or for a row of kEditingCommand the lowered word,
-// and the words after it match a row with a preview. Nullptr when none does.
+// and the words after it match an edit's row. Nullptr when none does.
 const CommandRow* FindCommand(const Arguments& arguments);
 
 // `progress_line` with each "{2}" and "{3}" replaced by that argument.
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments);
 
-// Runs `row`: its progress line, edit lock, operation and closing line; for a row of
-// kEditingCommand, the preview of the editing command after its word into a unified diff on
-// standard output, with no lock, progress or closing line. Returns the answer of a question, kNo
-// for a preview whose edit would change the HOSTS file, and kYes otherwise. Raises what the
-// operation or a console line raises.
+// Runs `row`: its progress line, edit lock, operation (an edit told to the HOSTS file) and closing
+// line; for a row of kEditingCommand, the edit after its word told to a unified diff on standard
+// output, with no lock, progress or closing line. Returns the answer of a question, kNo for a
+// preview whose edit would change the HOSTS file, and kYes otherwise. Raises what the operation
+// or a console line raises.
 Answer RunCommand(const CommandRow& row, const Arguments& arguments);
 
 }  // namespace quarnel
