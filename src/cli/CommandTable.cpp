@@ -35,10 +35,13 @@ bool HostPasses(const CommandRow& row, const Arguments& arguments) {
   return row.host_argument == 0 || IsHostArgument(ArgumentAt(arguments, row.host_argument));
 }
 
-bool LastArgumentPasses(const CommandRow& row, const Arguments& arguments) {
-  return row.last_argument.empty() ||
-         LowerAscii(ArgumentAt(arguments, ArgumentCount(arguments))) == row.last_argument;
+// Whether `row` runs `arguments` as they stand: the count, the address checks and the host check.
+bool RunsAsTheyStand(const CommandRow& row, const Arguments& arguments) {
+  return row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
+         HostPasses(row, arguments);
 }
+
+bool IsJsonFlag(std::u16string_view argument) { return LowerAscii(argument) == u"/json"; }
 
 // `arguments` without the command word: the command that follows it, as its own command line.
 Arguments ArgumentsAfterWord(const Arguments& arguments) {
@@ -156,47 +159,26 @@ const std::vector<CommandRow>& CommandTable() {
        .operation = [](const Arguments& a,
                        EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); },
        .closing_line = ClosingLine::kDone},
-      // The questions read the file alone: they take no lock and write nothing. A last argument
-      // "/json" asks for the answer as JSON; /l tries the rows with it first, so "/l /json"
-      // lists every name as JSON.
+      // The questions read the file alone: they take no lock and write nothing.
       {.word = u"/q",
        .argument_count = 2,
-       .operation =
-           [](const Arguments& a) {
-             return AnswerHostQuery(ArgumentAt(a, 2), AnswerForm::kLines);
-           }},
-      {.word = u"/q",
-       .argument_count = 3,
-       .last_argument = u"/json",
-       .operation =
-           [](const Arguments& a) { return AnswerHostQuery(ArgumentAt(a, 2), AnswerForm::kJson); }},
+       .takes_json = true,
+       .operation = [](const Arguments& a,
+                       AnswerForm form) { return AnswerHostQuery(ArgumentAt(a, 2), form); }},
       {.word = u"/l",
        .argument_count = 1,
-       .operation =
-           [](const Arguments&) { return AnswerEntryList(std::nullopt, AnswerForm::kLines); }},
+       .takes_json = true,
+       .operation = [](const Arguments&,
+                       AnswerForm form) { return AnswerEntryList(std::nullopt, form); }},
       {.word = u"/l",
        .argument_count = 2,
-       .last_argument = u"/json",
-       .operation =
-           [](const Arguments&) { return AnswerEntryList(std::nullopt, AnswerForm::kJson); }},
-      {.word = u"/l",
-       .argument_count = 2,
-       .operation =
-           [](const Arguments& a) {
-             return AnswerEntryList(ArgumentAt(a, 2), AnswerForm::kLines);
-           }},
-      {.word = u"/l",
-       .argument_count = 3,
-       .last_argument = u"/json",
-       .operation =
-           [](const Arguments& a) { return AnswerEntryList(ArgumentAt(a, 2), AnswerForm::kJson); }},
+       .takes_json = true,
+       .operation = [](const Arguments& a,
+                       AnswerForm form) { return AnswerEntryList(ArgumentAt(a, 2), form); }},
       {.word = u"/check",
        .argument_count = 1,
-       .operation = [](const Arguments&) { return AnswerHostsCheck(AnswerForm::kLines); }},
-      {.word = u"/check",
-       .argument_count = 2,
-       .last_argument = u"/json",
-       .operation = [](const Arguments&) { return AnswerHostsCheck(AnswerForm::kJson); }},
+       .takes_json = true,
+       .operation = [](const Arguments&, AnswerForm form) { return AnswerHostsCheck(form); }},
       // Runs the editing command after it without writing, and prints the diff of the HOSTS
       // file that it would make: no progress line, no lock (the walk only reads), no "Done.".
       {.word = u"/n", .operands = Operands::kEditingCommand},
@@ -207,19 +189,31 @@ const std::vector<CommandRow>& CommandTable() {
 bool IsEdit(const CommandRow& row) { return std::holds_alternative<Edit>(row.operation); }
 
 const CommandRow* FindCommand(const Arguments& arguments) {
-  if (ArgumentCount(arguments) == 0) return nullptr;
+  const size_t count = ArgumentCount(arguments);
+  if (count == 0) return nullptr;
   const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
+  // A last /json is the flag of a row that takes it and that the words before it run; only
+  // where there is none is it an argument like any other.
+  if (count >= 2 && IsJsonFlag(ArgumentAt(arguments, count))) {
+    const Arguments before_flag(arguments.begin(), arguments.end() - 1);
+    for (const CommandRow& row : CommandTable()) {
+      if (row.word == word && row.takes_json && RunsAsTheyStand(row, before_flag)) return &row;
+    }
+  }
   for (const CommandRow& row : CommandTable()) {
     if (row.word != word) continue;
     if (row.operands == Operands::kEditingCommand) {
       const CommandRow* edit = FindCommand(ArgumentsAfterWord(arguments));
       if (edit != nullptr && IsEdit(*edit)) return &row;
-    } else if (row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
-               HostPasses(row, arguments) && LastArgumentPasses(row, arguments)) {
+    } else if (RunsAsTheyStand(row, arguments)) {
       return &row;
     }
   }
   return nullptr;
+}
+
+bool HasJsonFlag(const CommandRow& row, const Arguments& arguments) {
+  return row.takes_json && ArgumentCount(arguments) == row.argument_count + 1;
 }
 
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments) {
@@ -249,7 +243,8 @@ Answer RunCommand(const CommandRow& row, const Arguments& arguments) {
     if (const auto* step = std::get_if<Step>(&row.operation)) {
       (*step)(arguments);
     } else if (const auto* question = std::get_if<Question>(&row.operation)) {
-      answer = (*question)(arguments);
+      answer = (*question)(arguments,
+                           HasJsonFlag(row, arguments) ? AnswerForm::kJson : AnswerForm::kLines);
     } else {
       HostsFileTarget target;
       std::get<Edit>(row.operation)(arguments, target);

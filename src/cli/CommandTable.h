@@ -27,7 +27,7 @@ enum class Operands { kOwn, kEditingCommand };
 // hands it (the file itself, or under /n a diff of it). None for the /n row, which runs the edit
 // after its word.
 using Step = void (*)(const Arguments&);
-using Question = Answer (*)(const Arguments&);
+using Question = Answer (*)(const Arguments&, AnswerForm form);
 using Edit = void (*)(const Arguments&, EditTarget& target);
 using Operation = std::variant<std::monostate, Step, Question, Edit>;
 
@@ -38,8 +38,9 @@ struct CommandRow {
   size_t argument_count = 0;  // exact, the command word included (not for kEditingCommand)
   AddressChecks address_checks = AddressChecks::kNone;
   size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
-  // Lower case; the last argument, lowered, must be this word; empty: any.
-  std::u16string_view last_argument = {};
+  // Whether a last argument /json beyond the count is the flag that asks this question for its
+  // answer in JSON.
+  bool takes_json = false;
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line = {};
   EditLockStep edit_lock_step = EditLockStep::kNone;
@@ -56,10 +57,16 @@ const std::vector<CommandRow>& CommandTable();
 // Whether `row` edits the HOSTS file, which is what /n can preview.
 bool IsEdit(const CommandRow& row);
 
-// The first row that `arguments` run: the lowered word, the exact count, the address checks, the
-// host check and the last argument all match, or for a row of kEditingCommand the lowered word,
-// and the words after it match an edit's row. Nullptr when none does.
+// The first row that `arguments` run: the lowered word, the exact count, the address checks and
+// the host check all match, or for a row of kEditingCommand the lowered word, and the words after
+// it match an edit's row. A last /json (in any case) is first taken for the flag of a row that
+// takes it: the row is the first that takes /json and that the words before the flag run. So
+// "/l /json" lists every name as JSON, while "/q /json" asks for the host "/json" in lines and
+// "/q /json /json" in JSON. Nullptr when no row matches.
 const CommandRow* FindCommand(const Arguments& arguments);
+
+// Whether `arguments`, a command line that FindCommand matched to `row`, end in its /json flag.
+bool HasJsonFlag(const CommandRow& row, const Arguments& arguments);
 
 // `progress_line` with each "{2}" and "{3}" replaced by that argument.
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments);
