@@ -50,27 +50,16 @@ Arguments ArgumentsAfterWord(const Arguments& arguments) {
   return rest;
 }
 
-// The lines of a diff are written in pieces of about this many bytes.
-constexpr size_t kDiffPieceSize = 64 * 1024;
-
-// Runs the editing command of `arguments` into a diff, each line of it a console line. kNo
-// where the edit would change the HOSTS file.
-Answer PreviewEdit(const Arguments& arguments) {
+// Runs the edit of `arguments` into a diff on standard output. kWouldWrite where the edit would
+// change the HOSTS file.
+CommandOutcome PreviewEdit(const Arguments& arguments) {
   const CommandRow* row = FindCommand(arguments);
   assert(row != nullptr && IsEdit(*row));
-  // A diff may have hundreds of thousands of lines: asking where the output goes and writing to
-  // it once per line would cost more than making them.
-  std::string piece;
-  HostsDiffTarget target([&piece](std::string_view line) {
-    piece.append(line).append("\r\n");
-    if (piece.size() >= kDiffPieceSize) {
-      WriteConsoleLines(piece);
-      piece.clear();
-    }
-  });
+  Utf8LineBatch lines;
+  HostsDiffTarget target([&lines](std::string_view line) { lines.Add(line); });
   std::get<Edit>(row->operation)(arguments, target);
-  if (!piece.empty()) WriteConsoleLines(piece);
-  return target.WouldChange() ? Answer::kNo : Answer::kYes;
+  lines.Finish();
+  return target.WouldChange() ? CommandOutcome::kWouldWrite : CommandOutcome::kSuccess;
 }
 
 }  // namespace
@@ -231,27 +220,27 @@ std::u16string ExpandProgressLine(std::u16string_view progress_line, const Argum
   return line;
 }
 
-Answer RunCommand(const CommandRow& row, const Arguments& arguments) {
+CommandOutcome RunCommand(const CommandRow& row, const Arguments& arguments) {
   if (row.operands == Operands::kEditingCommand) return PreviewEdit(ArgumentsAfterWord(arguments));
   if (!row.progress_line.empty()) {
-    WriteConsoleLine(ExpandProgressLine(row.progress_line, arguments));
+    WriteLineAtOnce(ExpandProgressLine(row.progress_line, arguments));
   }
-  Answer answer = Answer::kYes;
+  CommandOutcome outcome = CommandOutcome::kSuccess;
   {
     std::optional<EditLock> lock;
     if (row.edit_lock_step == EditLockStep::kHold) lock.emplace();
     if (const auto* step = std::get_if<Step>(&row.operation)) {
       (*step)(arguments);
     } else if (const auto* question = std::get_if<Question>(&row.operation)) {
-      answer = (*question)(arguments,
-                           HasJsonFlag(row, arguments) ? AnswerForm::kJson : AnswerForm::kLines);
+      const AnswerForm form = HasJsonFlag(row, arguments) ? AnswerForm::kJson : AnswerForm::kLines;
+      if ((*question)(arguments, form) == Answer::kNo) outcome = CommandOutcome::kAnsweredNo;
     } else {
       HostsFileTarget target;
       std::get<Edit>(row.operation)(arguments, target);
     }
   }
-  if (row.closing_line == ClosingLine::kDone) WriteConsoleLine(u"Done.");
-  return answer;
+  if (row.closing_line == ClosingLine::kDone) WriteLineAtOnce(u"Done.");
+  return outcome;
 }
 
 }  // namespace quarnel

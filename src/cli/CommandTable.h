@@ -71,11 +71,15 @@ bool HasJsonFlag(const CommandRow& row, const Arguments& arguments);
 // `progress_line` with each "{2}" and "{3}" replaced by that argument.
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments);
 
+// How a command ended, which its exit code tells: it did what was asked (or a question found its
+// answer yes); a question was answered no; or a preview found that its edit would change the
+// HOSTS file.
+enum class CommandOutcome { kSuccess, kAnsweredNo, kWouldWrite };
+
 // Runs `row`: its progress line, edit lock, operation (an edit told to the HOSTS file) and closing
 // line; for a row of kEditingCommand, the edit after its word told to a unified diff on standard
-// output, with no lock, progress or closing line. Returns the answer of a question, kNo for a
-// preview whose edit would change the HOSTS file, and kYes otherwise. Raises what the operation
-// or a console line raises.
-Answer RunCommand(const CommandRow& row, const Arguments& arguments);
+// output, with no lock, progress or closing line. Raises what the operation or a console line
+// raises.
+CommandOutcome RunCommand(const CommandRow& row, const Arguments& arguments);
 
 }  // namespace quarnel
