@@ -40,7 +40,7 @@ struct SampleInputs {
 std::vector<std::u16string> BindSample(const CommandSample& sample, const SampleInputs& inputs);
 
 // The command line of a run of `arguments` (program name first), each one quoted where it holds
-// a blank or is empty.
+// a blank (a control character or the space) or is empty.
 std::u16string SampleCommandLine(const std::vector<std::u16string>& arguments);
 
 // A FakeWindows with a HOSTS file, an entry file and a backup file on which every writing sample
