@@ -134,7 +134,9 @@ std::set<std::string> ChangesOf(const CommandSample& sample, const SampleInputs&
 std::u16string SampleCommandLine(const std::vector<std::u16string>& arguments) {
   std::u16string line = u"quarnel.exe";
   for (const std::u16string& argument : arguments) {
-    const bool quoted = argument.empty() || argument.find_first_of(u" \t") != std::u16string::npos;
+    // The splitting takes every code unit from 1 to 32 for a blank.
+    bool quoted = argument.empty();
+    for (char16_t unit : argument) quoted = quoted || (unit >= 1 && unit <= 32);
     line += quoted ? u" \"" + argument + u"\"" : u" " + argument;
   }
   return line;

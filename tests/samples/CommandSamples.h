@@ -58,7 +58,7 @@ std::set<std::string> ChangedFiles(const FakeFiles& before, const FakeFiles& aft
 std::set<std::string> ChangesOf(const CommandSample& sample, const SampleInputs& inputs);
 
 // The command line of a run of `arguments` (program name first), each one quoted where it holds
-// a blank or is empty.
+// a blank (a control character or the space) or is empty.
 std::u16string SampleCommandLine(const std::vector<std::u16string>& arguments);
 
 // A FakeWindows with a HOSTS file, an entry file and a backup file on which every writing sample
