@@ -1,18 +1,14 @@
 // EntryRecognition.cpp: entry recognition, by hand-written rules for plain lines and by the
-// patterns for the others, and host-name comparison.
+// patterns for the others.
 #include "hosts/EntryRecognition.h"
 
-#include <algorithm>
 #include <cstdint>
 
+#include "text/Ascii.h"
 #include "text/Utf.h"
 
 namespace quarnel {
 namespace {
-
-char UpperAscii(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : byte;
-}
 
 // Longer lines go to the engine: its match limit and JIT stack are then out of reach by far.
 constexpr size_t kPlainLineLimit = 4096;
@@ -21,8 +17,7 @@ constexpr size_t kPlainColonLimit = 8;
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 bool IsWord(char byte) {
-  return IsDigit(byte) || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         byte == '_';
+  return IsDigit(byte) || IsAsciiLower(byte) || IsAsciiUpper(byte) || byte == '_';
 }
 
 // IsDottedQuad and ColonAddress are the address of HostsPatterns.cpp written out by hand, the fast
@@ -121,12 +116,6 @@ std::optional<std::pair<std::u16string_view, std::u16string_view>> SplitEntry(
   const auto pieces = FieldSplitPattern().Split(TrimControls(matched));
   if (pieces.size() < 2 || pieces[1].empty()) return std::nullopt;
   return std::make_pair(pieces[0], pieces[1]);
-}
-
-bool SameHostName(std::string_view first, std::string_view second) {
-  return first.size() == second.size() &&
-         std::equal(first.begin(), first.end(), second.begin(),
-                    [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
 }
 
 }  // namespace quarnel

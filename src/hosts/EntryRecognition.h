@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "hosts/HostsPatterns.h"
+#include "text/Ascii.h"
 
 namespace quarnel {
 
@@ -44,8 +45,10 @@ inline bool IsPlainBlank(char byte) { return byte == ' ' || byte == '\t'; }
 std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
                                          std::u16string& scratch);
 
-// Whether the UTF-8 host names `first` and `second` are equal once a to z are mapped to A to Z;
-// nothing else is folded.
-bool SameHostName(std::string_view first, std::string_view second);
+// Whether the UTF-8 host names `first` and `second` are the same name to the resolver: equal
+// once a to z are mapped to A to Z, with nothing else folded.
+inline bool SameHostName(std::string_view first, std::string_view second) {
+  return EqualAsciiCaseless(first, second);
+}
 
 }  // namespace quarnel

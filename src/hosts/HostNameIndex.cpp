@@ -4,24 +4,9 @@
 #include <cstring>
 
 #include "hosts/EntryRecognition.h"
+#include "text/Ascii.h"
 
 namespace quarnel {
-
-namespace {
-
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-
-// The eight bytes of `word` with a to z mapped to A to Z and every other byte (including those of
-// non-ASCII characters) left alone.
-uint64_t UpperAsciiWord(uint64_t word) {
-  const uint64_t low_seven = word & (0x7F * kOnes);
-  const uint64_t at_least_a = low_seven + (0x80 - 'a') * kOnes;
-  const uint64_t above_z = low_seven + (0x7F - 'z') * kOnes;
-  const uint64_t lower = at_least_a & ~above_z & ~word & (0x80 * kOnes);
-  return word ^ (lower >> 2);
-}
-
-}  // namespace
 
 uint64_t HostNameIndex::Hash(std::string_view name) {
   // Eight bytes at a time, with a to z folded to A to Z as SameHostName compares them.

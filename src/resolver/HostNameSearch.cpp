@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/Ascii.h"
+
 namespace quarnel {
 namespace {
-
-uint8_t Upper(char byte) {
-  const auto value = static_cast<uint8_t>(byte);
-  return value >= 'a' && value <= 'z' ? static_cast<uint8_t>(value - 0x20) : value;
-}
 
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighBits = 0x80 * kOnes;
@@ -30,19 +27,19 @@ uint64_t Load(const char* bytes) {
 }  // namespace
 
 HostNameSearch::HostNameSearch(std::string_view needle, std::string_view text) : text_(text) {
-  for (char byte : needle) needle_ += static_cast<char>(Upper(byte));
+  for (char byte : needle) needle_ += UpperAscii(byte);
 }
 
 HostNameSearch::ByteTest HostNameSearch::TestFor(char upper) {
   const auto value = static_cast<uint8_t>(upper);
   // A letter in either case: the bit that tells the cases apart is set before the comparison.
-  if (value >= 'A' && value <= 'Z') return {0x20 * kOnes, (value | 0x20u) * kOnes};
+  if (IsAsciiUpper(value)) return {kAsciiCaseBit * kOnes, LowerAscii(value) * kOnes};
   return {0, value * kOnes};
 }
 
 bool HostNameSearch::MatchesAt(size_t pos) const {
   for (size_t i = 0; i < needle_.size(); ++i) {
-    if (Upper(text_[pos + i]) != static_cast<uint8_t>(needle_[i])) return false;
+    if (UpperAscii(text_[pos + i]) != needle_[i]) return false;
   }
   return true;
 }
