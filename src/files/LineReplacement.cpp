@@ -1,8 +1,6 @@
 // LineReplacement.cpp: ReplaceLines, the shared first and last lines found from both ends.
 #include "files/LineReplacement.h"
 
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace quarnel {
@@ -19,14 +17,8 @@ struct Step {
 // The line that starts at `start` (< text.size()), and the start of the line after it.
 Step LineAt(std::string_view text, size_t start) {
   size_t end = start;
-  // Eight bytes at a time while none of them is below 14, as CR (13) and LF (10) are.
-  constexpr uint64_t kOnes = 0x0101010101010101, kHighBits = 0x8080808080808080;
-  while (end + 8 <= text.size()) {
-    uint64_t word = 0;
-    std::memcpy(&word, text.data() + end, 8);
-    if (((word - kOnes * 14) & ~word & kHighBits) != 0) break;
-    end += 8;
-  }
+  // Eight bytes at a time while none of them is a line break.
+  while (end + 8 <= text.size() && !HoldsLineBreak(text.data() + end)) end += 8;
   while (end < text.size() && !IsBreak(text[end])) ++end;
   size_t next = end;
   if (next < text.size()) {

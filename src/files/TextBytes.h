@@ -3,13 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "text/EightBytes.h"
 
 namespace quarnel {
 
@@ -51,13 +51,8 @@ TextBytes ReadTextBytes(const std::u16string& path);
 
 // Whether the eight bytes at `bytes` hold a CR or an LF.
 inline bool HoldsLineBreak(const char* bytes) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kLowBits = 0x7F * kOnes;
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  // The high bit of each byte of `x` that is zero, and of no other.
-  const auto zero_bytes = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & ~kLowBits; };
-  return (zero_bytes(word ^ ('\r' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes))) != 0;
+  const uint64_t word = LoadEightBytes(bytes);
+  return (ZeroBytes(word ^ EachByte('\r')) | ZeroBytes(word ^ EachByte('\n'))) != 0;
 }
 // Whether the file's bytes are those that TextOutput writes of its lines: UTF-8 without a mark,
 // CR LF after every line and no other line break.

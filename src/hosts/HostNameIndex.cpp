@@ -1,10 +1,9 @@
 // HostNameIndex.cpp: linear probing over a table at most half full.
 #include "hosts/HostNameIndex.h"
 
-#include <cstring>
-
 #include "hosts/EntryRecognition.h"
 #include "text/Ascii.h"
+#include "text/EightBytes.h"
 
 namespace quarnel {
 
@@ -12,9 +11,8 @@ uint64_t HostNameIndex::Hash(std::string_view name) {
   // Eight bytes at a time, with a to z folded to A to Z as SameHostName compares them.
   uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
   while (!name.empty()) {
-    uint64_t word = 0;
     const size_t size = name.size() < 8 ? name.size() : 8;
-    std::memcpy(&word, name.data(), size);
+    const uint64_t word = LoadBytes(name.data(), size);
     name.remove_prefix(size);
     hash = (hash ^ UpperAsciiWord(word)) * 0xFF51AFD7ED558CCDULL;
     hash ^= hash >> 32;

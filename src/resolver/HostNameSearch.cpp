@@ -4,25 +4,12 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
 #include "text/Ascii.h"
+#include "text/EightBytes.h"
 
 namespace quarnel {
 namespace {
-
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighBits = 0x80 * kOnes;
-constexpr uint64_t kLowBits = 0x7F * kOnes;
-
-// 0x80 in each byte of `word` that is zero, 0 in every other.
-uint64_t ZeroBytes(uint64_t word) { return ~(((word & kLowBits) + kLowBits) | word) & kHighBits; }
-
-uint64_t Load(const char* bytes) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
 
 }  // namespace
 
@@ -33,8 +20,8 @@ HostNameSearch::HostNameSearch(std::string_view needle, std::string_view text) :
 HostNameSearch::ByteTest HostNameSearch::TestFor(char upper) {
   const auto value = static_cast<uint8_t>(upper);
   // A letter in either case: the bit that tells the cases apart is set before the comparison.
-  if (IsAsciiUpper(value)) return {kAsciiCaseBit * kOnes, LowerAscii(value) * kOnes};
-  return {0, value * kOnes};
+  if (IsAsciiUpper(value)) return {EachByte(kAsciiCaseBit), EachByte(LowerAscii(value))};
+  return {0, EachByte(value)};
 }
 
 bool HostNameSearch::MatchesAt(size_t pos) const {
@@ -52,7 +39,8 @@ size_t HostNameSearch::NextMatch(size_t from) const {
     // the only ones worth comparing whole, and they are rare.
     const ByteTest first = TestFor(needle_.front()), final = TestFor(needle_.back());
     for (; pos + last + sizeof(uint64_t) <= text_.size(); pos += sizeof(uint64_t)) {
-      const uint64_t head = Load(text_.data() + pos), tail = Load(text_.data() + pos + last);
+      const uint64_t head = LoadEightBytes(text_.data() + pos);
+      const uint64_t tail = LoadEightBytes(text_.data() + pos + last);
       for (uint64_t candidates = ZeroBytes((head | first.case_bit) ^ first.wanted) &
                                  ZeroBytes((tail | final.case_bit) ^ final.wanted);
            candidates != 0; candidates &= candidates - 1) {

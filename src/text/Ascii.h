@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/EightBytes.h"
+
 namespace quarnel {
 
 // The bit that tells an ASCII capital from its small letter.
@@ -55,12 +57,11 @@ inline bool EqualAsciiCaseless(std::string_view first, std::string_view second) 
 // The eight bytes of `word` with a to z mapped to A to Z and every other byte (those of non-ASCII
 // characters included) as it is: UpperAscii of each byte at once.
 constexpr uint64_t UpperAsciiWord(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  const uint64_t low_seven = word & (0x7F * kOnes);
+  const uint64_t low_seven = word & EachByte(0x7F);
   // 0x80 in each byte of at least "a", and in each byte above "z", of those below 0x80.
-  const uint64_t at_least_a = low_seven + (0x80 - 'a') * kOnes;
-  const uint64_t above_z = low_seven + (0x7F - 'z') * kOnes;
-  const uint64_t lower = at_least_a & ~above_z & ~word & (0x80 * kOnes);
+  const uint64_t at_least_a = low_seven + EachByte(0x80 - 'a');
+  const uint64_t above_z = low_seven + EachByte(0x7F - 'z');
+  const uint64_t lower = at_least_a & ~above_z & ~word & EachByte(0x80);
   return word ^ (lower >> 2);
 }
 
