@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/LineBreaks.h"
 #include "platform/Platform.h"
-#include "text/EightBytes.h"
 
 namespace quarnel {
 
@@ -49,11 +49,6 @@ TextBytes DecodeTextBytesLeniently(ByteBuffer bytes);
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
 TextBytes ReadTextBytes(const std::u16string& path);
 
-// Whether the eight bytes at `bytes` hold a CR or an LF.
-inline bool HoldsLineBreak(const char* bytes) {
-  const uint64_t word = LoadEightBytes(bytes);
-  return (ZeroBytes(word ^ EachByte('\r')) | ZeroBytes(word ^ EachByte('\n'))) != 0;
-}
 // Whether the file's bytes are those that TextOutput writes of its lines: UTF-8 without a mark,
 // CR LF after every line and no other line break.
 bool IsInWrittenForm(const TextBytes& text);
@@ -64,34 +59,19 @@ bool IsInWrittenForm(const TextBytes& text);
 template <typename Take>
 void ForEachTextLine(const TextBytes& text, Take take) {
   const std::string_view bytes = text.Text();
-  const char* const base = bytes.data();
-  const char* const end = base + bytes.size();
   auto unpaired = text.unpaired.begin();
-  const char* start = base;
-  const char* pos = base;
-  const auto emit = [&](const char* line_end) {
+  for (size_t start = 0; start != bytes.size();) {
+    const size_t end = LineEnd(bytes, start);
+    // The break is measured before `take`, which may write over the lines walked so far.
+    const size_t next = NextLineStart(bytes, end);
     bool holds_unpaired = false;
-    while (unpaired != text.unpaired.end() && *unpaired < static_cast<size_t>(line_end - base)) {
+    while (unpaired != text.unpaired.end() && *unpaired < end) {
       holds_unpaired = true;
       ++unpaired;
     }
-    take(std::string_view(start, static_cast<size_t>(line_end - start)), holds_unpaired);
-  };
-  while (pos != end) {
-    // Most bytes are no line break: they are passed by eight at a time.
-    while (end - pos >= 8 && !HoldsLineBreak(pos)) pos += 8;
-    if (pos == end) break;
-    if (*pos != '\r' && *pos != '\n') {
-      ++pos;
-      continue;
-    }
-    // The break is measured before `take`, which may write over the lines walked so far.
-    const char* const next = pos + ((*pos == '\r' && pos + 1 != end && pos[1] == '\n') ? 2 : 1);
-    emit(pos);
-    pos = next;
-    start = pos;
+    take(bytes.substr(start, end - start), holds_unpaired);
+    start = next;
   }
-  if (start != end) emit(end);
 }
 
 }  // namespace quarnel
