@@ -13,7 +13,6 @@
 #include "hosts/EntryRecognition.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
-#include "platform/Platform.h"
 #include "resolver/HostMask.h"
 #include "resolver/HostNameSearch.h"
 #include "resolver/HostsCheck.h"
@@ -39,8 +38,8 @@ Json EntryJson(const HostsEntry& entry, std::span<const std::string_view> names)
               {"disabled", entry.disabled}};
 }
 
-// The HOSTS file's full path, as the error report names it.
-Json PathJson() { return Json{{"path", ToUtf8(CurrentPlatform().GetFullPath(HostsPath()))}}; }
+// The HOSTS file named as the error report names it.
+Json PathJson() { return Json{{"path", ToUtf8(HostsFullPath())}}; }
 
 std::string Counted(size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);

@@ -29,9 +29,8 @@ HostsDiffTarget::~HostsDiffTarget() = default;
 LineEdits& HostsDiffTarget::Begin(const TextBytes& text, HostsBefore before, ProtectedTarget) {
   // With the same lines, the bytes written differ from the file's only where its form does.
   form_changes_ = before == HostsBefore::kNothing || !IsInWrittenForm(text);
-  // The file named as every message names it.
   output_ = std::make_unique<DiffOutput>(
-      ToUtf8(CurrentPlatform().GetFullPath(HostsPath())),
+      ToUtf8(HostsFullPath()),
       before == HostsBefore::kWalkedText ? OldSide::kWalkedText : OldSide::kEmpty, emit_);
   return *output_;
 }

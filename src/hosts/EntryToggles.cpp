@@ -61,7 +61,7 @@ void EnableEntry(const std::u16string& host, EditTarget& target) {
   // Looked for before anything is begun: with an active entry, nothing at all is written.
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     if (IsEntryOf(line, host_bytes, true)) {
-      throw EEntryActive(host, HostsPath());
+      throw EEntryActive(host, HostsFullPath());
     }
   });
   LineEdits& output =
