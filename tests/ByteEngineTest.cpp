@@ -7,6 +7,7 @@
 #include "FakeWindows.h"
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
+#include "hosts/EntryToggles.h"
 #include "hosts/SingleEntryEdits.h"
 #include "maintenance/BackupRestore.h"
 #include "model/RowByRowModel.h"
@@ -154,6 +155,9 @@ TEST(ByteEngine, ArgumentsWithAnUnpairedSurrogateMatchNoLine) {
   EXPECT_EQ(hosts + "0.0.0.0 a\xEF\xBF\xBD\r\n",
             After(hosts, "", [] { AddEntry(u"0.0.0.0", u"a\xD800"); }));
   EXPECT_EQ(hosts, After(hosts, "", [] { RemoveEntry(u"a\xDC00"); }));
+  EXPECT_EQ(hosts, After(hosts, "", [] { DisableEntry(u"a\xDC00"); }));
+  const std::string disabled = "# " + hosts;
+  EXPECT_EQ(disabled, After(disabled, "", [] { EnableEntry(u"a\xD800"); }));
 }
 
 }  // namespace

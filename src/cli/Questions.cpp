@@ -11,6 +11,7 @@
 #include "cli/Console.h"
 #include "cli/JsonAnswer.h"
 #include "hosts/EntryRecognition.h"
+#include "hosts/HostArgument.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
 #include "resolver/HostMask.h"
@@ -49,24 +50,22 @@ std::string Counted(size_t count, std::string_view one, std::string_view many) {
 
 Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
   const TextBytes hosts = LoadHostsText();
-  // An argument with an unpaired surrogate names no host: no line of the file holds one.
-  const bool host_well_formed = IsWellFormedUtf16(host);
-  const std::string host_bytes = ToUtf8(host);
+  const HostArgument host_argument(host);
   std::optional<JsonAnswer> json;
   if (form == AnswerForm::kJson) {
     Json head = PathJson();
-    head["host"] = host_bytes;
+    head["host"] = host_argument.Bytes();
     json.emplace(head, "entries");
   }
   bool found = false;
-  HostNameSearch search(host_bytes, hosts.Text());
+  HostNameSearch search(host_argument.Bytes(), hosts.Text());
   const auto may_hold = [&](std::string_view text) {
-    return host_well_formed && search.FoundIn(text);
+    return host_argument.CanMatch() && search.FoundIn(text);
   };
   ForEachHostsEntry(hosts, may_hold, [&](const HostsEntry& entry) {
     const auto read = entry.ReadNames();
     const bool lists = std::any_of(read.begin(), read.end(), [&](std::string_view name) {
-      return SameHostName(name, host_bytes);
+      return host_argument.MatchesName(name);
     });
     if (!lists) return;
     // A disabled entry maps nothing: it is shown in JSON alone, marked, and answers no question.

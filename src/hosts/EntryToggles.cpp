@@ -4,7 +4,6 @@
 #include "files/Errors.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
-#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -34,13 +33,11 @@ void DisableEntry(const std::u16string& host) {
 
 void DisableEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
-  const std::string host_bytes = ToUtf8(host);
-  // An argument with an unpaired surrogate names no entry, as no line of the file holds one.
-  const bool host_well_formed = IsWellFormedUtf16(host);
+  const HostArgument host_argument(host);
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (IsEntryOf(line, host_bytes, host_well_formed)) {
+    if (IsEntryOf(line, host_argument)) {
       output.Replace(line.text, {"# ", line.text});
     } else {
       output.Keep(line.text);
@@ -56,11 +53,11 @@ void EnableEntry(const std::u16string& host) {
 
 void EnableEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
-  const std::string host_bytes = ToUtf8(host);
-  if (!IsWellFormedUtf16(host)) return;  // such a name is on no line of the file
+  const HostArgument host_argument(host);
+  if (!host_argument.CanMatch()) return;
   // Looked for before anything is begun: with an active entry, nothing at all is written.
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (IsEntryOf(line, host_bytes, true)) {
+    if (IsEntryOf(line, host_argument)) {
       throw EEntryActive(host, HostsFullPath());
     }
   });
@@ -69,7 +66,7 @@ void EnableEntry(const std::u16string& host, EditTarget& target) {
   std::u16string scratch;
   ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
     if (const auto entry = CommentedOutEntry(text, unpaired, scratch);
-        entry && SameHostName(entry->host, host_bytes)) {
+        entry && host_argument.MatchesName(entry->host)) {
       output.Replace(text, {*AfterDisableMark(text)});
     } else {
       output.Keep(text);
