@@ -1,6 +1,7 @@
 // TextBytes.h: a text file held as one UTF-8 buffer, checked or converted once, walked by line.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,13 @@ struct TextBytes {
     if (is_converted) return std::nullopt;
     return file.View();
   }
+  // Whether `part`, a view into Text(), holds a U+FFFD that stands for an unpaired surrogate.
+  bool HoldsUnpaired(std::string_view part) const {
+    if (unpaired.empty()) return false;
+    const auto offset = static_cast<size_t>(part.data() - Text().data());
+    const auto found = std::lower_bound(unpaired.begin(), unpaired.end(), offset);
+    return found != unpaired.end() && *found < offset + part.size();
+  }
 };
 
 // The text of the file bytes `bytes`: the encoding follows the byte-order mark (UTF-8, UTF-16 LE
@@ -59,17 +67,12 @@ bool IsInWrittenForm(const TextBytes& text);
 template <typename Take>
 void ForEachTextLine(const TextBytes& text, Take take) {
   const std::string_view bytes = text.Text();
-  auto unpaired = text.unpaired.begin();
   for (size_t start = 0; start != bytes.size();) {
     const size_t end = LineEnd(bytes, start);
     // The break is measured before `take`, which may write over the lines walked so far.
     const size_t next = NextLineStart(bytes, end);
-    bool holds_unpaired = false;
-    while (unpaired != text.unpaired.end() && *unpaired < end) {
-      holds_unpaired = true;
-      ++unpaired;
-    }
-    take(bytes.substr(start, end - start), holds_unpaired);
+    const std::string_view line = bytes.substr(start, end - start);
+    take(line, text.HoldsUnpaired(line));
     start = next;
   }
 }

@@ -9,12 +9,11 @@ namespace quarnel {
 namespace {
 
 // The entry that `line` holds behind "#" and at most one blank, when it is a disabled entry
-// (recognised as any entry line is); `scratch` as RecognizeEntry takes it.
-std::optional<EntrySpans> CommentedOutEntry(std::string_view line, bool unpaired,
-                                            std::u16string& scratch) {
+// (recognised as any entry line is, by `recognizer`).
+std::optional<EntrySpans> CommentedOutEntry(std::string_view line, EntryRecognizer& recognizer) {
   const std::optional<std::string_view> rest = AfterDisableMark(line);
   if (!rest) return std::nullopt;
-  return RecognizeEntry(*rest, unpaired, scratch);
+  return recognizer.Recognize(*rest);
 }
 
 }  // namespace
@@ -63,9 +62,9 @@ void EnableEntry(const std::u16string& host, EditTarget& target) {
   });
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
-  std::u16string scratch;
-  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
-    if (const auto entry = CommentedOutEntry(text, unpaired, scratch);
+  EntryRecognizer recognizer(hosts);
+  ForEachTextLine(hosts, [&](std::string_view text, bool) {
+    if (const auto entry = CommentedOutEntry(text, recognizer);
         entry && host_argument.MatchesName(entry->host)) {
       output.Replace(text, {*AfterDisableMark(text)});
     } else {

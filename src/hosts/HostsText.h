@@ -38,10 +38,10 @@ inline bool IsEntryOf(const HostsLine& line, const HostArgument& host) {
 // Calls `visit(line)` with every line of `hosts`, recognized.
 template <typename Visit>
 void ForEachHostsLine(const TextBytes& hosts, Visit visit) {
-  std::u16string scratch;
-  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
+  EntryRecognizer recognizer(hosts);
+  ForEachTextLine(hosts, [&](std::string_view text, bool) {
     HostsLine line{text, {}, {}};
-    if (const auto entry = RecognizeEntry(text, unpaired, scratch)) {
+    if (const auto entry = recognizer.Recognize(text)) {
       line.address = entry->address;
       line.host = entry->host;
     }
