@@ -1,7 +1,7 @@
 // Errors.cpp: the error kinds' construction and their fixed messages.
 #include "files/Errors.h"
 
-#include "platform/Platform.h"
+#include "platform/ErrorCodes.h"
 #include "text/Utf.h"
 
 namespace quarnel {

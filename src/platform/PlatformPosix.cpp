@@ -79,8 +79,8 @@ bool DirectoryExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The one place where errno becomes a Windows error code. `path` tells a missing file (2) from a
-// missing directory on its way (3).
+// The one place where errno becomes a Windows error code. `path` tells a missing file
+// (kErrorFileNotFound) from a missing directory on its way (kErrorPathNotFound).
 uint32_t WindowsError(int error, const std::string& path = {}) {
   switch (error) {
     case 0:
