@@ -1,5 +1,5 @@
 // Entry recognition, against the model: for any line, as the text reading hands it out,
-// RecognizeEntry and EntryFileHostName give what the model gives, as views into the line,
+// EntryRecognizer's entry and entry-file name are what the model gives, as views into the line,
 // SameHostName agrees with the model's folding, and EntryNames gives the first host name and the
 // words after it.
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "hosts/EntryFileEdits.h"
+#include "files/TextBytes.h"
 #include "hosts/EntryNames.h"
 #include "hosts/EntryRecognition.h"
 #include "model/EntryRecognitionModel.h"
@@ -27,12 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarnel::test;
   const std::u16string line =
       fuzz::CodeUnits(std::string_view(reinterpret_cast<const char*>(data), size));
-  // A line of a UTF-16 file: an unpaired surrogate is U+FFFD and marks the line.
-  const std::string bytes = ToUtf8(line);
-  const bool unpaired = !IsWellFormedUtf16(line);
-  std::u16string scratch;
+  // A line of a UTF-16 file: an unpaired surrogate is U+FFFD and marks the line (where in the line
+  // does not matter to recognition).
+  TextBytes text;
+  text.is_converted = true;
+  text.converted = ToUtf8(line);
+  if (!IsWellFormedUtf16(line)) text.unpaired.push_back(0);
+  const std::string_view bytes = text.Text();
+  EntryRecognizer recognizer(text);
 
-  const auto entry = RecognizeEntry(bytes, unpaired, scratch);
+  const auto entry = recognizer.Recognize(bytes);
   const auto model = ModelRecognizeEntry(line);
   if (entry.has_value() != model.has_value()) std::abort();
   if (entry) {
@@ -55,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  const auto name = EntryFileHostName(bytes, unpaired, scratch);
+  const auto name = recognizer.EntryFileHostName(bytes);
   const auto model_name = ModelEntryFileHostName(line);
   if (name.has_value() != model_name.has_value()) std::abort();
   if (name && (!Within(bytes, *name) || *name != ToUtf8(*model_name))) std::abort();

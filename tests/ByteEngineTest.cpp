@@ -11,7 +11,10 @@
 #include "FakeWindows.h"
 #include "cli/CommandLine.h"
 #include "cli/Run.h"
+#include "hosts/AddressReplacement.h"
 #include "hosts/DefaultHosts.h"
+#include "hosts/EntryFileEdits.h"
+#include "hosts/EntryToggles.h"
 #include "hosts/SingleEntryEdits.h"
 #include "model/ModelCommands.h"
 #include "samples/CommandSamples.h"
@@ -401,6 +404,12 @@ TEST(ByteEngine, ArgumentsWithAnUnpairedSurrogateMatchNoLine) {
   windows.SetHosts(hosts);
   RemoveEntry(u"a\xDC00");
   EXPECT_EQ(hosts, windows.Hosts());
+  DisableEntry(u"a\xDC00");
+  EXPECT_EQ(hosts, windows.Hosts());
+  const std::string disabled = "# " + hosts;
+  windows.SetHosts(disabled);
+  EnableEntry(u"a\xD800");
+  EXPECT_EQ(disabled, windows.Hosts());
 }
 
 }  // namespace

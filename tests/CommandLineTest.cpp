@@ -1,4 +1,4 @@
-// Command-line splitting and ASCII lowering.
+// Command-line splitting.
 #include <gtest/gtest.h>
 
 #include "cli/CommandLine.h"
@@ -40,11 +40,6 @@ TEST(SplitCommandLine, FollowsTheQuotingRules) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(c.arguments, SplitCommandLine(c.command_line));
   }
-}
-
-TEST(LowerAscii, LowersOnlyAsciiCapitals) {
-  EXPECT_EQ(u"/attr ra", LowerAscii(u"/ATTR rA"));
-  EXPECT_EQ(u"@[`{\u00C4\u0130", LowerAscii(u"@[`{\u00C4\u0130"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "FakeWindows.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/EntryFileEdits.h"
+#include "hosts/EntryRecognition.h"
 #include "model/EntryRecognitionModel.h"
 #include "model/RowByRowModel.h"
 
@@ -55,13 +56,13 @@ TEST(EntryFileLines, YieldPairsForAddAndNamesForRemove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const std::string line = ToUtf8(c.line);
-    std::u16string scratch;
-    const auto pair = RecognizeEntry(line, false, scratch);
+    EntryRecognizer recognizer;
+    const auto pair = recognizer.Recognize(line);
     ASSERT_EQ(c.pair.has_value(), pair.has_value());
     if (pair) {
       EXPECT_EQ(*c.pair, P(FromUtf8Lenient(pair->address), FromUtf8Lenient(pair->host)));
     }
-    const auto name = EntryFileHostName(line, false, scratch);
+    const auto name = recognizer.EntryFileHostName(line);
     EXPECT_EQ(c.name, name ? std::optional(FromUtf8Lenient(*name)) : std::nullopt);
     // The model agrees.
     const auto model_pair = ModelRecognizeEntry(c.line);

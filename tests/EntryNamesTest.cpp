@@ -12,11 +12,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// The names of `line` from the first host name that RecognizeEntry finds; none when it is no
+// The names of `line` from the first host name that EntryRecognizer finds; none when it is no
 // entry.
 Names NamesOf(std::string_view line) {
-  std::u16string scratch;
-  const auto entry = RecognizeEntry(line, false, scratch);
+  const auto entry = EntryRecognizer().Recognize(line);
   if (!entry) return {};
   std::vector<std::string_view> views;
   EntryNames(line, entry->host, views);

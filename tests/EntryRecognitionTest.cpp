@@ -13,12 +13,11 @@ struct Recognized {
   bool operator==(const Recognized&) const = default;
 };
 
-// The address and host of `line` by RecognizeEntry (hand-written rules or the patterns), after
+// The address and host of `line` by EntryRecognizer (hand-written rules or the patterns), after
 // checking that the model agrees.
 Recognized RecognizedBytes(const std::u16string& line) {
   const std::string bytes = ToUtf8(line);
-  std::u16string scratch;
-  const auto spans = RecognizeEntry(bytes, false, scratch);
+  const auto spans = EntryRecognizer().Recognize(bytes);
   const Recognized by_bytes =
       spans ? Recognized{FromUtf8Lenient(spans->address), FromUtf8Lenient(spans->host)}
             : Recognized{};
@@ -125,13 +124,13 @@ TEST(EntryRecognition, PlainLinesTakeTheAddressesThatAddressPatternTakes) {
                            "\xC3\xA4:1", "1:\xC3\xA4"}) {
     words.push_back(word);
   }
-  std::u16string scratch;
+  EntryRecognizer recognizer;
   for (const std::string& word : words) {
     SCOPED_TRACE(word);
     const std::u16string text = FromUtf8Lenient(word);
     const auto matched = AddressPattern().Match(text);
     const bool address = matched && matched->size() == text.size();
-    EXPECT_EQ(address, RecognizeEntry(word + " host", false, scratch).has_value());
+    EXPECT_EQ(address, recognizer.Recognize(word + " host").has_value());
   }
 }
 

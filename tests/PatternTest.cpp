@@ -76,8 +76,7 @@ TEST(Pattern, LongLinesOfEveryPatternGiveTheInterpretersResult) {
     EXPECT_TRUE(c.match == (found ? Match(std::u16string(*found)) : std::nullopt));
   }
   const std::string line = ToUtf8(groups + u" victim");
-  std::u16string scratch;
-  const auto entry = RecognizeEntry(line, false, scratch);
+  const auto entry = EntryRecognizer().Recognize(line);
   ASSERT_TRUE(entry);
   EXPECT_EQ(ToUtf8(groups), entry->address);
   EXPECT_EQ("victim", entry->host);

@@ -136,6 +136,48 @@ TEST_F(PosixPlatformTest, ReplacementKeepsEveryExtendedAttributeTheOwnerAndTheMo
   EXPECT_EQ(kAttributeHidden | kAttributeArchive, platform().GetAttributes(Path(At("t.txt"))));
 }
 
+// ReadOnly is the mode and the other attributes are stored beside the file; both are set or
+// neither. A FIFO takes a mode but refuses user extended attributes, root or not (EPERM), so the
+// store fails there after the mode may have changed.
+TEST_F(PosixPlatformTest, AFailedAttributeChangeLeavesTheWholeOldSet) {
+  struct Case {
+    const char* why;
+    mode_t mode;
+    uint32_t attributes;
+  };
+  const Case cases[] = {
+      {"made read-only and hidden", 0644, kAttributeReadOnly | kAttributeHidden},
+      {"made writable", 0444, kAttributeArchive},
+      {"kept read-only and made hidden", 0444, kAttributeReadOnly | kAttributeHidden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const fs::path fifo = At("fifo");
+    fs::remove(fifo);
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, ::chmod(fifo.c_str(), c.mode));
+    const uint32_t before = platform().GetAttributes(Path(fifo));
+    EXPECT_EQ(kErrorAccessDenied, platform().SetAttributes(Path(fifo), c.attributes));
+    EXPECT_EQ(before, platform().GetAttributes(Path(fifo)));
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(fifo.c_str(), &info));
+    EXPECT_EQ(c.mode, info.st_mode & 07777);
+  }
+}
+
+// The attributes stored beside a file may be changed only while its owner may write it; a
+// read-only file takes them all the same (a check that shows only when not run as root).
+TEST_F(PosixPlatformTest, AReadOnlyFileTakesEveryAttributeSet) {
+  Write(At("t.txt"), "x");
+  ASSERT_EQ(0, ::chmod(At("t.txt").c_str(), 0444));
+  for (const uint32_t attributes : {kAttributeReadOnly | kAttributeHidden,
+                                    kAttributeReadOnly | kAttributeSystem, kAttributeHidden}) {
+    SCOPED_TRACE(attributes);
+    ASSERT_EQ(0u, platform().SetAttributes(Path(At("t.txt")), attributes));
+    EXPECT_EQ(attributes, platform().GetAttributes(Path(At("t.txt"))));
+  }
+}
+
 // An exclusive flock and a shared fcntl lock on `fd`: every lock that a reader may take.
 void TakeEveryReaderLock(int fd) {
   EXPECT_EQ(0, ::flock(fd, LOCK_EX | LOCK_NB));

@@ -1,4 +1,4 @@
-// CommandLine.cpp: the command-line splitting rules and LowerAscii.
+// CommandLine.cpp: the command-line splitting rules.
 #include "cli/CommandLine.h"
 
 namespace quarnel {
@@ -46,14 +46,6 @@ Arguments SplitCommandLine(std::u16string_view command_line) {
     arguments.push_back(std::move(next.argument));
   }
   return arguments;
-}
-
-std::u16string LowerAscii(std::u16string_view text) {
-  std::u16string lowered(text);
-  for (char16_t& unit : lowered) {
-    if (unit >= u'A' && unit <= u'Z') unit += 0x20;
-  }
-  return lowered;
 }
 
 }  // namespace quarnel

@@ -1,9 +1,12 @@
-// CommandLine.h: splitting the command line into arguments, and ASCII lowering.
+// CommandLine.h: splitting the command line into arguments.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Command words are compared lowered, by LowerAscii.
+#include "text/Ascii.h"
 
 namespace quarnel {
 
@@ -31,8 +34,5 @@ inline const std::u16string& ArgumentAt(const Arguments& arguments, size_t n) {
   static const std::u16string kNone;
   return n < arguments.size() ? arguments[n] : kNone;
 }
-
-// `text` with A to Z lowered; every other code unit unchanged.
-std::u16string LowerAscii(std::u16string_view text);
 
 }  // namespace quarnel

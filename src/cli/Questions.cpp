@@ -10,9 +10,9 @@
 #include "cli/Console.h"
 #include "cli/JsonAnswer.h"
 #include "hosts/EntryRecognition.h"
+#include "hosts/HostArgument.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
-#include "platform/Platform.h"
 #include "resolver/HostMask.h"
 #include "resolver/HostNameSearch.h"
 #include "resolver/HostsCheck.h"
@@ -38,8 +38,8 @@ Json EntryJson(const HostsEntry& entry, std::span<const std::string_view> names)
               {"disabled", entry.disabled}};
 }
 
-// The HOSTS file's full path, as the error report names it.
-Json PathJson() { return Json{{"path", ToUtf8(CurrentPlatform().GetFullPath(HostsPath()))}}; }
+// The HOSTS file named as the error report names it.
+Json PathJson() { return Json{{"path", ToUtf8(HostsFullPath())}}; }
 
 std::string Counted(size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -49,22 +49,20 @@ std::string Counted(size_t count, std::string_view one, std::string_view many) {
 
 Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
   const TextBytes hosts = LoadHostsText();
-  // An argument with an unpaired surrogate names no host: no line of the file holds one.
-  const bool host_well_formed = IsWellFormedUtf16(host);
-  const std::string host_bytes = ToUtf8(host);
+  const HostArgument host_argument(host);
   std::optional<JsonAnswer> json;
   if (form == AnswerForm::kJson) {
     Json head = PathJson();
-    head["host"] = host_bytes;
+    head["host"] = host_argument.Bytes();
     json.emplace(head, "entries");
   }
   bool found = false;
-  HostNameSearch search(host_bytes, hosts.Text());
+  HostNameSearch search(host_argument.Bytes(), hosts.Text());
   const auto may_hold = [&](std::string_view text) {
-    return host_well_formed && search.FoundIn(text);
+    return host_argument.CanMatch() && search.FoundIn(text);
   };
   ForEachHostsEntry(hosts, may_hold, [&](const HostsEntry& entry) {
-    if (!entry.Reads(host_bytes)) return;
+    if (!host_argument.CanMatch() || !entry.Reads(host_argument.Bytes())) return;
     // A disabled entry maps nothing: it is shown in JSON alone, marked, and answers no question.
     if (json) json->Add(EntryJson(entry, entry.ReadNames()));
     if (entry.disabled) return;

@@ -6,6 +6,7 @@
 #include "cli/Version.h"
 #include "files/Errors.h"
 #include "platform/Platform.h"
+#include "text/Ascii.h"
 
 namespace quarnel {
 namespace {

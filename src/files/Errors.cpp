@@ -1,7 +1,7 @@
 // Errors.cpp: the error kinds' construction and their fixed messages.
 #include "files/Errors.h"
 
-#include "platform/Platform.h"
+#include "platform/ErrorCodes.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -16,10 +16,9 @@ EEncodingError::EEncodingError()
                 u"No mapping for the Unicode character exists in the target multi-byte code page") {
 }
 
-EEntryActive::EEntryActive(const std::u16string& host, const std::u16string& hosts_path)
+EEntryActive::EEntryActive(const std::u16string& host, const std::u16string& hosts_full_path)
     : Exception(u"EEntryActive", u"An entry of \"" + host + u"\" is active in \"" +
-                                     CurrentPlatform().GetFullPath(hosts_path) +
-                                     u"\"; nothing was enabled") {}
+                                     hosts_full_path + u"\"; nothing was enabled") {}
 
 EOutOfMemory::EOutOfMemory() : Exception(u"EOutOfMemory", u"Out of memory") {}
 

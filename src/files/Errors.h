@@ -50,8 +50,9 @@ class EOutOfMemory : public Exception {
 // twice.
 class EEntryActive : public Exception {
  public:
-  // `host` as given, `hosts_path` the HOSTS file that holds the active entry.
-  EEntryActive(const std::u16string& host, const std::u16string& hosts_path);
+  // `host` as given, `hosts_full_path` the full path of the HOSTS file that holds the active
+  // entry.
+  EEntryActive(const std::u16string& host, const std::u16string& hosts_full_path);
 };
 
 // Console input or output failed, or a file failed after it was opened.

@@ -1,14 +1,12 @@
 // LineReplacement.cpp: ReplaceLines, the shared first and last lines found from both ends.
 #include "files/LineReplacement.h"
 
-#include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "files/LineBreaks.h"
 
 namespace quarnel {
 namespace {
-
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
 // A line of a text, without its break, and where the walk goes on from it.
 struct Step {
@@ -18,32 +16,15 @@ struct Step {
 
 // The line that starts at `start` (< text.size()), and the start of the line after it.
 Step LineAt(std::string_view text, size_t start) {
-  size_t end = start;
-  // Eight bytes at a time while none of them is below 14, as CR (13) and LF (10) are.
-  constexpr uint64_t kOnes = 0x0101010101010101, kHighBits = 0x8080808080808080;
-  while (end + 8 <= text.size()) {
-    uint64_t word = 0;
-    std::memcpy(&word, text.data() + end, 8);
-    if (((word - kOnes * 14) & ~word & kHighBits) != 0) break;
-    end += 8;
-  }
-  while (end < text.size() && !IsBreak(text[end])) ++end;
-  size_t next = end;
-  if (next < text.size()) {
-    next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
-  }
-  return {text.substr(start, end - start), next};
+  const size_t end = LineEnd(text, start);
+  return {text.substr(start, end - start), NextLineStart(text, end)};
 }
 
 // The line whose break ends at `end` (> 0, the end of the text or the start of a line), and its
 // start. Only the text's last line may end without a break.
 Step LineBefore(std::string_view text, size_t end) {
-  size_t line_end = end;
-  if (text[line_end - 1] == '\n') --line_end;
-  // A CR before the LF is the same break; a CR alone is one too.
-  if (line_end > 0 && text[line_end - 1] == '\r') --line_end;
-  size_t start = line_end;
-  while (start > 0 && !IsBreak(text[start - 1])) --start;
+  const size_t line_end = LineEndBefore(text, end);
+  const size_t start = LineStart(text, line_end);
   return {text.substr(start, line_end - start), start};
 }
 

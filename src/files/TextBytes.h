@@ -1,14 +1,15 @@
 // TextBytes.h: a text file held as one UTF-8 buffer, checked or converted once, walked by line.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/LineBreaks.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
@@ -34,6 +35,13 @@ struct TextBytes {
     if (is_converted) return std::nullopt;
     return file.View();
   }
+  // Whether `part`, a view into Text(), holds a U+FFFD that stands for an unpaired surrogate.
+  bool HoldsUnpaired(std::string_view part) const {
+    if (unpaired.empty()) return false;
+    const auto offset = static_cast<size_t>(part.data() - Text().data());
+    const auto found = std::lower_bound(unpaired.begin(), unpaired.end(), offset);
+    return found != unpaired.end() && *found < offset + part.size();
+  }
 };
 
 // The text of the file bytes `bytes`: the encoding follows the byte-order mark (UTF-8, UTF-16 LE
@@ -49,50 +57,20 @@ TextBytes DecodeTextBytesLeniently(ByteBuffer bytes);
 // The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
 TextBytes ReadTextBytes(const std::u16string& path);
 
-// Whether the eight bytes at `bytes` hold a CR or an LF.
-inline bool HoldsLineBreak(const char* bytes) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kLowBits = 0x7F * kOnes;
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  // The high bit of each byte of `x` that is zero, and of no other.
-  const auto zero_bytes = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & ~kLowBits; };
-  return (zero_bytes(word ^ ('\r' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes))) != 0;
-}
 // Calls `take(line, unpaired)` with every line of `text` and whether it holds an unpaired
 // surrogate: CR LF, LF and a lone CR end a line, and the text after the last break is one more
 // line when it is not empty.
 template <typename Take>
 void ForEachTextLine(const TextBytes& text, Take take) {
   const std::string_view bytes = text.Text();
-  const char* const base = bytes.data();
-  const char* const end = base + bytes.size();
-  auto unpaired = text.unpaired.begin();
-  const char* start = base;
-  const char* pos = base;
-  const auto emit = [&](const char* line_end) {
-    bool holds_unpaired = false;
-    while (unpaired != text.unpaired.end() && *unpaired < static_cast<size_t>(line_end - base)) {
-      holds_unpaired = true;
-      ++unpaired;
-    }
-    take(std::string_view(start, static_cast<size_t>(line_end - start)), holds_unpaired);
-  };
-  while (pos != end) {
-    // Most bytes are no line break: they are passed by eight at a time.
-    while (end - pos >= 8 && !HoldsLineBreak(pos)) pos += 8;
-    if (pos == end) break;
-    if (*pos != '\r' && *pos != '\n') {
-      ++pos;
-      continue;
-    }
+  for (size_t start = 0; start != bytes.size();) {
+    const size_t end = LineEnd(bytes, start);
     // The break is measured before `take`, which may write over the lines walked so far.
-    const char* const next = pos + ((*pos == '\r' && pos + 1 != end && pos[1] == '\n') ? 2 : 1);
-    emit(pos);
-    pos = next;
-    start = pos;
+    const size_t next = NextLineStart(bytes, end);
+    const std::string_view line = bytes.substr(start, end - start);
+    take(line, text.HoldsUnpaired(line));
+    start = next;
   }
-  if (start != end) emit(end);
 }
 
 }  // namespace quarnel

@@ -14,14 +14,13 @@ void ReplaceAddress(const std::u16string& old_address, const std::u16string& new
 void ReplaceAddress(const std::u16string& old_address, const std::u16string& new_address,
                     EditTarget& target) {
   TextBytes hosts = LoadHostsText();
-  const std::string old_bytes = ToUtf8(old_address), new_bytes = ToUtf8(new_address);
-  // No line of the file holds an unpaired surrogate, so such an argument matches nothing.
-  const bool old_well_formed = IsWellFormedUtf16(old_address);
+  const HostArgument old_argument(old_address);
+  const std::string new_bytes = ToUtf8(new_address);
   // A protected HOSTS file is not this command's to replace.
   LineEdits& output = target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kRefuse);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     // Non-entry lines have an empty address, which no old address may stand for.
-    if (line.address.empty() || !old_well_formed || line.address != old_bytes) {
+    if (line.address.empty() || !old_argument.MatchesExactly(line.address)) {
       output.Keep(line.text);
       return;
     }

@@ -64,7 +64,7 @@ HostsDiffTarget::~HostsDiffTarget() = default;
 LineEdits& HostsDiffTarget::Begin(const TextBytes& text, HostsBefore before, ProtectedTarget) {
   // The file named as every message names it.
   diff_ = std::make_unique<DiffOutput>(
-      ToUtf8(CurrentPlatform().GetFullPath(HostsPath())),
+      ToUtf8(HostsFullPath()),
       before == HostsBefore::kWalkedText ? OldSide::kWalkedText : OldSide::kEmpty, emit_);
   comparison_ = std::make_unique<TextOutput>(text, BytesBefore(text, before));
   both_ = std::make_unique<BothLineEdits>(*diff_, *comparison_);

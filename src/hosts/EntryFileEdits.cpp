@@ -1,25 +1,13 @@
-// EntryFileEdits.cpp: AddEntriesFromFile, RemoveEntriesFromFile and what entry-file lines yield.
+// EntryFileEdits.cpp: AddEntriesFromFile and RemoveEntriesFromFile.
 #include "hosts/EntryFileEdits.h"
 
 #include "files/Errors.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsText.h"
-#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
-
-// HostTokenPattern's word of a line of plain bytes, trimmed: blanks, then a run of anything but
-// blanks and "#".
-std::optional<std::string_view> PlainHostToken(std::string_view line) {
-  size_t pos = 0;
-  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
-  const size_t begin = pos;
-  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
-  if (pos == begin) return std::nullopt;
-  return line.substr(begin, pos - begin);
-}
 
 // One pair of the entry file for /am, and the number of its host name in the index.
 struct EntryPair {
@@ -29,28 +17,6 @@ struct EntryPair {
 };
 
 }  // namespace
-
-std::optional<std::string_view> EntryFileHostName(std::string_view line, bool unpaired,
-                                                  std::u16string& scratch) {
-  if (unpaired) return std::nullopt;
-  if (HasPlainBytes(line)) {
-    // In a line of plain bytes every match of the entry pattern is an entry.
-    if (const auto entry = RecognizeEntry(line, false, scratch)) return entry->host;
-    return PlainHostToken(line);
-  }
-  scratch.clear();
-  if (!DecodeUtf8Strict(line, scratch)) return std::nullopt;
-  if (const auto matched = EntryPattern().Match(scratch)) {
-    const auto pieces = SplitEntry(*matched);
-    if (!pieces) return std::nullopt;
-    return Utf8SpanOf(line, scratch, pieces->second);
-  }
-  const auto token = HostTokenPattern().Match(scratch);
-  if (!token) return std::nullopt;
-  const std::u16string_view name = TrimControls(*token);
-  if (name.empty()) return std::nullopt;
-  return Utf8SpanOf(line, scratch, name);
-}
 
 void AddEntriesFromFile(const std::u16string& path) {
   HostsFileTarget target;
@@ -75,9 +41,9 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
   HostNameIndex names;
   std::vector<EntryPair> pairs;
   std::vector<uint32_t> last_pair;
-  std::u16string scratch;
-  ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
-    const auto entry = RecognizeEntry(line, unpaired, scratch);
+  EntryRecognizer recognizer(entry_file);
+  ForEachTextLine(entry_file, [&](std::string_view line, bool) {
+    const auto entry = recognizer.Recognize(line);
     if (!entry) return;
     const uint32_t name = names.Insert(entry->host);
     if (name == last_pair.size()) last_pair.push_back(0);
@@ -117,9 +83,9 @@ void RemoveEntriesFromFile(const std::u16string& path) {
 void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   const TextBytes entry_file = ReadTextBytes(path);
   HostNameIndex listed;
-  std::u16string scratch;
-  ForEachTextLine(entry_file, [&](std::string_view line, bool unpaired) {
-    if (const auto name = EntryFileHostName(line, unpaired, scratch)) listed.Insert(*name);
+  EntryRecognizer recognizer(entry_file);
+  ForEachTextLine(entry_file, [&](std::string_view line, bool) {
+    if (const auto name = recognizer.EntryFileHostName(line)) listed.Insert(*name);
   });
   TextBytes hosts = LoadHostsText();
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.

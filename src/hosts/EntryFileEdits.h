@@ -10,14 +10,6 @@
 
 namespace quarnel {
 
-// The host name of the well-formed UTF-8 entry-file line `line` for /rm, as a view into it: an
-// entry's first host name, else the first word (HostTokenPattern) trimmed of control characters.
-// Nothing for a line without a word, a comment, an entry that SplitEntry cannot take apart, or a
-// word of control characters alone. `unpaired` says that the line came from a UTF-16 file with an
-// unpaired surrogate: such a line yields no name. `scratch` is as for RecognizeEntry.
-std::optional<std::string_view> EntryFileHostName(std::string_view line, bool unpaired,
-                                                  std::u16string& scratch);
-
 // Points the host name of every pair of the entry file at `path` at its address, in file order,
 // by the rule of AddEntry: the first HOSTS entry of the name is rewritten by the last pair for
 // it, later entries of the name are dropped, and a name that no entry carries is appended once

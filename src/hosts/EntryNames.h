@@ -15,7 +15,7 @@ inline bool IsEntryBlank(char byte) {
 }
 
 // Every host name of the entry line `line`, into `names` (cleared first): `host`, the first host
-// name as RecognizeEntry gave it (a view into `line`), then each word after the word that holds
+// name as EntryRecognizer gave it (a view into `line`), then each word after the word that holds
 // it up to the first "#", words separated by white space (IsEntryBlank). The names are views
 // into `line`.
 void EntryNames(std::string_view line, std::string_view host, std::vector<std::string_view>& names);

@@ -1,18 +1,14 @@
 // EntryRecognition.cpp: entry recognition, by hand-written rules for plain lines and by the
-// patterns for the others, and host-name comparison.
+// patterns for the others; an entry-file line's name the same way.
 #include "hosts/EntryRecognition.h"
 
-#include <algorithm>
 #include <cstdint>
 
+#include "text/Ascii.h"
 #include "text/Utf.h"
 
 namespace quarnel {
 namespace {
-
-char UpperAscii(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : byte;
-}
 
 // Longer lines go to the engine: its match limit and JIT stack are then out of reach by far.
 constexpr size_t kPlainLineLimit = 4096;
@@ -21,8 +17,7 @@ constexpr size_t kPlainColonLimit = 8;
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 bool IsWord(char byte) {
-  return IsDigit(byte) || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         byte == '_';
+  return IsDigit(byte) || IsAsciiLower(byte) || IsAsciiUpper(byte) || byte == '_';
 }
 
 // IsDottedQuad and ColonAddress are the address of HostsPatterns.cpp written out by hand, the fast
@@ -66,18 +61,33 @@ Verdict ColonAddress(std::string_view token) {
   return colons > kPlainColonLimit ? Verdict::kAskTheEngine : Verdict::kYes;
 }
 
-std::optional<EntrySpans> RecognizeByEngine(std::string_view line, std::u16string& scratch) {
-  scratch.clear();
-  if (!DecodeUtf8Strict(line, scratch)) return std::nullopt;
-  const auto matched = EntryPattern().Match(scratch);
-  if (!matched) return std::nullopt;
-  const auto pieces = SplitEntry(*matched);
-  if (!pieces) return std::nullopt;
-  return EntrySpans{Utf8SpanOf(line, scratch, pieces->first),
-                    Utf8SpanOf(line, scratch, pieces->second)};
+// HostTokenPattern's word of a line of plain bytes, trimmed: blanks, then a run of anything but
+// blanks and "#".
+std::optional<std::string_view> PlainHostToken(std::string_view line) {
+  size_t pos = 0;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  const size_t begin = pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
+  if (pos == begin) return std::nullopt;
+  return line.substr(begin, pos - begin);
 }
 
 }  // namespace
+
+bool EntryRecognizer::Decode(std::string_view line) {
+  scratch_.clear();
+  return DecodeUtf8Strict(line, scratch_);
+}
+
+std::optional<EntrySpans> EntryRecognizer::RecognizeByEngine(std::string_view line) {
+  if (!Decode(line)) return std::nullopt;
+  const auto matched = EntryPattern().Match(scratch_);
+  if (!matched) return std::nullopt;
+  const auto pieces = SplitEntry(*matched);
+  if (!pieces) return std::nullopt;
+  return EntrySpans{Utf8SpanOf(line, scratch_, pieces->first),
+                    Utf8SpanOf(line, scratch_, pieces->second)};
+}
 
 bool HasPlainBytes(std::string_view line) {
   if (line.size() > kPlainLineLimit) return false;
@@ -87,10 +97,9 @@ bool HasPlainBytes(std::string_view line) {
   return true;
 }
 
-std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
-                                         std::u16string& scratch) {
-  if (unpaired) return std::nullopt;
-  if (!HasPlainBytes(line)) return RecognizeByEngine(line, scratch);
+std::optional<EntrySpans> EntryRecognizer::Recognize(std::string_view line) {
+  if (HoldsUnpaired(line)) return std::nullopt;
+  if (!HasPlainBytes(line)) return RecognizeByEngine(line);
   // "^\s*": the address is the first word, all of it, since "\s+" must follow it.
   size_t pos = 0;
   while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
@@ -99,7 +108,7 @@ std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
   const std::string_view address = line.substr(address_begin, pos - address_begin);
   const Verdict verdict = IsDottedQuad(address) ? Verdict::kYes : ColonAddress(address);
   if (verdict == Verdict::kNo) return std::nullopt;
-  if (verdict == Verdict::kAskTheEngine) return RecognizeByEngine(line, scratch);
+  if (verdict == Verdict::kAskTheEngine) return RecognizeByEngine(line);
   // "\s+[^#\s]+": blanks, then the host name up to a blank or "#". Trimming and splitting the
   // match give back the same two words, as "." matches every character of a plain line.
   const size_t address_end = pos;
@@ -108,6 +117,26 @@ std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
   const size_t host_begin = pos;
   while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
   return EntrySpans{address, line.substr(host_begin, pos - host_begin)};
+}
+
+std::optional<std::string_view> EntryRecognizer::EntryFileHostName(std::string_view line) {
+  if (HoldsUnpaired(line)) return std::nullopt;
+  if (HasPlainBytes(line)) {
+    // In a line of plain bytes every match of the entry pattern is an entry.
+    if (const auto entry = Recognize(line)) return entry->host;
+    return PlainHostToken(line);
+  }
+  if (!Decode(line)) return std::nullopt;
+  if (const auto matched = EntryPattern().Match(scratch_)) {
+    const auto pieces = SplitEntry(*matched);
+    if (!pieces) return std::nullopt;
+    return Utf8SpanOf(line, scratch_, pieces->second);
+  }
+  const auto token = HostTokenPattern().Match(scratch_);
+  if (!token) return std::nullopt;
+  const std::u16string_view name = TrimControls(*token);
+  if (name.empty()) return std::nullopt;
+  return Utf8SpanOf(line, scratch_, name);
 }
 
 std::u16string_view TrimControls(std::u16string_view text) {
@@ -121,12 +150,6 @@ std::optional<std::pair<std::u16string_view, std::u16string_view>> SplitEntry(
   const auto pieces = FieldSplitPattern().Split(TrimControls(matched));
   if (pieces.size() < 2 || pieces[1].empty()) return std::nullopt;
   return std::make_pair(pieces[0], pieces[1]);
-}
-
-bool SameHostName(std::string_view first, std::string_view second) {
-  return first.size() == second.size() &&
-         std::equal(first.begin(), first.end(), second.begin(),
-                    [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
 }
 
 }  // namespace quarnel

@@ -1,4 +1,5 @@
-// EntryRecognition.h: which HOSTS lines are entries, their address and first host name.
+// EntryRecognition.h: which HOSTS lines are entries, their address and first host name, and the
+// name that an entry-file line gives /rm.
 #pragma once
 
 #include <optional>
@@ -6,7 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "files/TextBytes.h"
 #include "hosts/HostsPatterns.h"
+#include "text/Ascii.h"
 
 namespace quarnel {
 
@@ -36,16 +39,44 @@ bool HasPlainBytes(std::string_view line);
 // there.
 inline bool IsPlainBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
-// The address and first host name of the well-formed UTF-8 `line` when EntryPattern matches it
-// and SplitEntry takes the match apart, as views into the line. `unpaired` says that the line
-// came from a UTF-16 file with an unpaired surrogate: such a line is no entry, as the engine
-// refuses it. Lines of plain bytes are taken apart by hand, the others go through the pattern
-// engine, decoded into `scratch`.
-std::optional<EntrySpans> RecognizeEntry(std::string_view line, bool unpaired,
-                                         std::u16string& scratch);
+// Recognizes the lines of one text. Lines of plain bytes are taken apart by hand; the others go
+// through the pattern engine, decoded into UTF-16 in a buffer that the recognizer keeps from line
+// to line, so that a walk allocates no memory per line.
+class EntryRecognizer {
+ public:
+  // Recognizes lines of `text`, as views into its Text(); `text` outlives the recognizer. A line
+  // that holds one of its unpaired surrogates (TextBytes::HoldsUnpaired) is no entry and yields
+  // no name, as the engine refuses it.
+  explicit EntryRecognizer(const TextBytes& text) : text_(&text) {}
+  // Recognizes lines of no text, which hold no unpaired surrogate.
+  EntryRecognizer() = default;
 
-// Whether the UTF-8 host names `first` and `second` are equal once a to z are mapped to A to Z;
-// nothing else is folded.
-bool SameHostName(std::string_view first, std::string_view second);
+  // The address and first host name of the well-formed UTF-8 `line` when EntryPattern matches it
+  // and SplitEntry takes the match apart, as views into the line.
+  std::optional<EntrySpans> Recognize(std::string_view line);
+
+  // The host name of the well-formed UTF-8 entry-file line `line` for /rm, as a view into it: an
+  // entry's first host name, else the first word (HostTokenPattern) trimmed of control
+  // characters. Nothing for a line without a word, a comment, an entry that SplitEntry cannot
+  // take apart, or a word of control characters alone.
+  std::optional<std::string_view> EntryFileHostName(std::string_view line);
+
+ private:
+  bool HoldsUnpaired(std::string_view line) const {
+    return text_ != nullptr && text_->HoldsUnpaired(line);
+  }
+  // Decodes `line` into `scratch_`; false when it is not well-formed UTF-8.
+  bool Decode(std::string_view line);
+  std::optional<EntrySpans> RecognizeByEngine(std::string_view line);
+
+  const TextBytes* text_ = nullptr;
+  std::u16string scratch_;
+};
+
+// Whether the UTF-8 host names `first` and `second` are the same name to the resolver: equal
+// once a to z are mapped to A to Z, with nothing else folded.
+inline bool SameHostName(std::string_view first, std::string_view second) {
+  return EqualAsciiCaseless(first, second);
+}
 
 }  // namespace quarnel

@@ -5,41 +5,38 @@
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
-#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
 
-// `line` without its disable mark (see AfterDisableMark) when it is a disabled entry whose first
-// host name is `host`, recognised as any entry line is; nothing otherwise. `scratch` as
-// RecognizeEntry takes it.
-std::optional<std::string_view> DisabledEntryOf(std::string_view line, bool unpaired,
-                                                std::string_view host, std::u16string& scratch) {
+// The entry that `line` holds behind "#" and at most one blank, when it is a disabled entry
+// (recognised as any entry line is, by `recognizer`).
+std::optional<EntrySpans> CommentedOutEntry(std::string_view line, EntryRecognizer& recognizer) {
   const std::optional<std::string_view> rest = AfterDisableMark(line);
   if (!rest) return std::nullopt;
-  const std::optional<EntrySpans> entry = RecognizeEntry(*rest, unpaired, scratch);
-  if (!entry || !SameHostName(entry->host, host)) return std::nullopt;
-  return rest;
+  return recognizer.Recognize(*rest);
 }
 
-// Whether a line of `hosts` is a disabled entry of `host` (see DisabledEntryOf).
-bool HasDisabledEntryOf(const TextBytes& hosts, std::string_view host) {
+// Whether a line of `hosts` is a disabled entry whose first host name is `host`.
+bool HasDisabledEntryOf(const TextBytes& hosts, const HostArgument& host) {
   bool found = false;
-  std::u16string scratch;
-  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
-    found = found || DisabledEntryOf(text, unpaired, host, scratch);
+  EntryRecognizer recognizer(hosts);
+  ForEachTextLine(hosts, [&](std::string_view text, bool) {
+    if (found) return;
+    const std::optional<EntrySpans> entry = CommentedOutEntry(text, recognizer);
+    found = entry && host.MatchesName(entry->host);
   });
   return found;
 }
 
 // Whether `host` is active in `hosts`: an entry line that the resolver reads maps it, as the
 // questions see it (ForEachHostsEntry, HostsEntry::Reads).
-bool IsActive(const TextBytes& hosts, std::string_view host) {
+bool IsActive(const TextBytes& hosts, const HostArgument& host) {
   bool active = false;
   // Once one is found, no other line needs to be recognized.
   ForEachHostsEntry(
       hosts, [&active](std::string_view) { return !active; },
-      [&](const HostsEntry& entry) { active = entry.Reads(host); });
+      [&](const HostsEntry& entry) { active = entry.Reads(host.Bytes()); });
   return active;
 }
 
@@ -59,13 +56,11 @@ void DisableEntry(const std::u16string& host) {
 
 void DisableEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
-  const std::string host_bytes = ToUtf8(host);
-  // An argument with an unpaired surrogate names no entry, as no line of the file holds one.
-  const bool host_well_formed = IsWellFormedUtf16(host);
+  const HostArgument host_argument(host);
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (IsEntryOf(line, host_bytes, host_well_formed)) {
+    if (IsEntryOf(line, host_argument)) {
       output.Replace(line.text, {"# ", line.text});
     } else {
       output.Keep(line.text);
@@ -81,19 +76,20 @@ void EnableEntry(const std::u16string& host) {
 
 void EnableEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
-  if (!IsWellFormedUtf16(host)) return;  // such a name is on no line of the file
-  const std::string host_bytes = ToUtf8(host);
+  const HostArgument host_argument(host);
+  if (!host_argument.CanMatch()) return;  // such a name is on no line of the file
   // Looked for before anything is begun: where there is something to enable and the name is
   // active, nothing at all is written. A name active with nothing disabled is left as it is.
-  if (HasDisabledEntryOf(hosts, host_bytes) && IsActive(hosts, host_bytes)) {
-    throw EEntryActive(host, HostsPath());
+  if (HasDisabledEntryOf(hosts, host_argument) && IsActive(hosts, host_argument)) {
+    throw EEntryActive(host, HostsFullPath());
   }
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
-  std::u16string scratch;
-  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
-    if (const auto entry = DisabledEntryOf(text, unpaired, host_bytes, scratch)) {
-      output.Replace(text, {*entry});
+  EntryRecognizer recognizer(hosts);
+  ForEachTextLine(hosts, [&](std::string_view text, bool) {
+    if (const auto entry = CommentedOutEntry(text, recognizer);
+        entry && host_argument.MatchesName(entry->host)) {
+      output.Replace(text, {*AfterDisableMark(text)});
     } else {
       output.Keep(text);
     }

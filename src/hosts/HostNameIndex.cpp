@@ -1,35 +1,18 @@
 // HostNameIndex.cpp: linear probing over a table at most half full.
 #include "hosts/HostNameIndex.h"
 
-#include <cstring>
-
 #include "hosts/EntryRecognition.h"
+#include "text/Ascii.h"
+#include "text/EightBytes.h"
 
 namespace quarnel {
-
-namespace {
-
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-
-// The eight bytes of `word` with a to z mapped to A to Z and every other byte (including those of
-// non-ASCII characters) left alone.
-uint64_t UpperAsciiWord(uint64_t word) {
-  const uint64_t low_seven = word & (0x7F * kOnes);
-  const uint64_t at_least_a = low_seven + (0x80 - 'a') * kOnes;
-  const uint64_t above_z = low_seven + (0x7F - 'z') * kOnes;
-  const uint64_t lower = at_least_a & ~above_z & ~word & (0x80 * kOnes);
-  return word ^ (lower >> 2);
-}
-
-}  // namespace
 
 uint64_t HostNameIndex::Hash(std::string_view name) {
   // Eight bytes at a time, with a to z folded to A to Z as SameHostName compares them.
   uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
   while (!name.empty()) {
-    uint64_t word = 0;
     const size_t size = name.size() < 8 ? name.size() : 8;
-    std::memcpy(&word, name.data(), size);
+    const uint64_t word = LoadBytes(name.data(), size);
     name.remove_prefix(size);
     hash = (hash ^ UpperAsciiWord(word)) * 0xFF51AFD7ED558CCDULL;
     hash ^= hash >> 32;

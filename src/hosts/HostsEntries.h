@@ -42,7 +42,7 @@ struct HostsEntry {
   std::optional<std::string_view> Comment() const { return EntryComment(entry); }
 };
 
-// The address of `line` when it is an entry line to the resolver: RecognizeEntry took it for one
+// The address of `line` when it is an entry line to the resolver: EntryRecognizer took it for one
 // and ParseIpAddress reads its address (999.1.1.1 passes the first and fails the second);
 // nothing otherwise.
 inline std::optional<IpAddress> EntryAddress(const HostsLine& line) {
@@ -61,16 +61,16 @@ template <typename MayHold, typename Visit>
 void ForEachHostsEntry(const TextBytes& hosts, MayHold may_hold, Visit visit,
                        DisabledEntries disabled = DisabledEntries::kLeaveOut) {
   std::vector<std::string_view> names;
-  std::u16string scratch;
+  EntryRecognizer recognizer(hosts);
   size_t line_number = 0;
-  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
+  ForEachTextLine(hosts, [&](std::string_view text, bool) {
     ++line_number;
     if (!may_hold(text)) return;
     std::string_view entry = text;
     if (disabled == DisabledEntries::kHandOut) {
       if (const std::optional<std::string_view> rest = AfterDisableMark(text)) entry = *rest;
     }
-    const std::optional<EntrySpans> spans = RecognizeEntry(entry, unpaired, scratch);
+    const std::optional<EntrySpans> spans = recognizer.Recognize(entry);
     if (!spans) return;
     if (!EntryAddress(HostsLine{entry, spans->address, spans->host})) return;
     EntryNames(entry, spans->host, names);

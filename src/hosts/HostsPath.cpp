@@ -12,6 +12,8 @@ std::u16string g_hosts_path;
 
 const std::u16string& HostsPath() { return g_hosts_path; }
 
+std::u16string HostsFullPath() { return CurrentPlatform().GetFullPath(g_hosts_path); }
+
 void SetHostsPathFromEnvironment() {
   Platform& platform = CurrentPlatform();
   // Where an administrator moved the resolver's HOSTS file, that is the file Windows reads.

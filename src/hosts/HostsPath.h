@@ -8,6 +8,9 @@ namespace quarnel {
 // The HOSTS file's path that every operation reads.
 const std::u16string& HostsPath();
 
+// HostsPath as messages, answers and the diff name it: made full by Platform::GetFullPath.
+std::u16string HostsFullPath();
+
 // Sets HostsPath to "hosts" in the folder where the system's resolver reads it, where an
 // administrator moved it (Platform::GetResolverDataFolder); otherwise to the value of WINDIR
 // followed by "\System32\drivers\etc\hosts", a missing or empty WINDIR giving the path on the

@@ -6,6 +6,7 @@
 
 #include "files/TextBytes.h"
 #include "hosts/EntryRecognition.h"
+#include "hosts/HostArgument.h"
 #include "platform/Platform.h"
 
 namespace quarnel {
@@ -29,19 +30,18 @@ TextBytes DefaultHostsTextBytes();
 // The HOSTS file at HostsPath. Raises what ReadTextBytes raises.
 TextBytes LoadHostsText();
 
-// Whether `line` is an entry whose first host name is `host`; a host argument with an unpaired
-// surrogate (`host_well_formed` false) names no entry, as no line of the file holds one.
-inline bool IsEntryOf(const HostsLine& line, std::string_view host, bool host_well_formed) {
-  return host_well_formed && !line.host.empty() && SameHostName(line.host, host);
+// Whether `line` is an entry whose first host name is `host`.
+inline bool IsEntryOf(const HostsLine& line, const HostArgument& host) {
+  return !line.host.empty() && host.MatchesName(line.host);
 }
 
 // Calls `visit(line)` with every line of `hosts`, recognized.
 template <typename Visit>
 void ForEachHostsLine(const TextBytes& hosts, Visit visit) {
-  std::u16string scratch;
-  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
+  EntryRecognizer recognizer(hosts);
+  ForEachTextLine(hosts, [&](std::string_view text, bool) {
     HostsLine line{text, {}, {}};
-    if (const auto entry = RecognizeEntry(text, unpaired, scratch)) {
+    if (const auto entry = recognizer.Recognize(text)) {
       line.address = entry->address;
       line.host = entry->host;
     }

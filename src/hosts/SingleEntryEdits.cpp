@@ -15,24 +15,24 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
 void AddEntry(const std::u16string& address, const std::u16string& host, EditTarget& target) {
   const bool hosts_exists = HostsFileExists();
   const TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
-  const std::string address_bytes = ToUtf8(address), host_bytes = ToUtf8(host);
-  const bool host_well_formed = IsWellFormedUtf16(host);
+  const std::string address_bytes = ToUtf8(address);
+  const HostArgument host_argument(host);
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
   LineEdits& output =
       target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
                    ProtectedTarget::kReplaceKeepingAttributes);
   bool placed = false;
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (!IsEntryOf(line, host_bytes, host_well_formed)) {
+    if (!IsEntryOf(line, host_argument)) {
       output.Keep(line.text);
     } else if (!placed) {
-      output.Replace(line.text, {address_bytes, " ", host_bytes});
+      output.Replace(line.text, {address_bytes, " ", host_argument.Bytes()});
       placed = true;
     } else {
       output.Drop(line.text);
     }
   });
-  if (!placed) output.Add({address_bytes, " ", host_bytes});
+  if (!placed) output.Add({address_bytes, " ", host_argument.Bytes()});
   target.Finish();
 }
 
@@ -43,13 +43,12 @@ void RemoveEntry(const std::u16string& host) {
 
 void RemoveEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
-  const std::string host_bytes = ToUtf8(host);
-  const bool host_well_formed = IsWellFormedUtf16(host);
+  const HostArgument host_argument(host);
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (IsEntryOf(line, host_bytes, host_well_formed)) {
+    if (IsEntryOf(line, host_argument)) {
       output.Drop(line.text);
     } else {
       output.Keep(line.text);

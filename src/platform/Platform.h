@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ErrorCodes.h"
+
 namespace quarnel {
 
 // Windows attribute bits, the program's own vocabulary on every platform.
@@ -22,35 +24,6 @@ constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
 // The attributes that protect a file: a plain write refuses a target that carries any of them,
 // and a rewrite that keeps them gives the new file the old one's whole set.
 constexpr uint32_t kProtectiveAttributes = kAttributeReadOnly | kAttributeHidden | kAttributeSystem;
-
-// Windows error codes that the program itself tests for or produces, or that the POSIX layer
-// turns errno values into.
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorPathNotFound = 3;
-constexpr uint32_t kErrorTooManyOpenFiles = 4;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorWriteProtect = 19;
-constexpr uint32_t kErrorNotReady = 21;
-constexpr uint32_t kErrorGenFailure = 31;
-constexpr uint32_t kErrorSharingViolation = 32;
-constexpr uint32_t kErrorBadNetPath = 53;
-constexpr uint32_t kErrorBadNetName = 67;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorBrokenPipe = 109;
-constexpr uint32_t kErrorDiskFull = 112;
-constexpr uint32_t kErrorInvalidName = 123;
-constexpr uint32_t kErrorBadPathname = 161;
-constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorFilenameTooLong = 206;
-constexpr uint32_t kErrorIoDevice = 1117;
-constexpr uint32_t kErrorCantResolveFilename = 1921;
-// Runtime I/O codes, not system codes, that an error on the console may carry and that the error
-// report words on its own: standard output is of no known kind (105), and three more it knows.
-constexpr uint32_t kErrorReadBeyondEnd = 100;
-constexpr uint32_t kErrorRuntimeDiskFull = 101;
-constexpr uint32_t kErrorNoStandardOutput = 105;
-constexpr uint32_t kErrorInvalidNumericInput = 106;
 
 // Which step of a file operation failed, so callers can tell "cannot open" from "cannot read".
 // kAttributes: the target's attributes could not be read or given to the new file.

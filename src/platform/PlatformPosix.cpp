@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -79,8 +80,8 @@ bool DirectoryExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The one place where errno becomes a Windows error code. `path` tells a missing file (2) from a
-// missing directory on its way (3).
+// The one place where errno becomes a Windows error code. `path` tells a missing file
+// (kErrorFileNotFound) from a missing directory on its way (kErrorPathNotFound).
 uint32_t WindowsError(int error, const std::string& path = {}) {
   switch (error) {
     case 0:
@@ -176,6 +177,30 @@ uint32_t StoredAttributes(const std::string& path) {
 int StoreAttributes(const std::string& path, uint32_t attributes) {
   const std::string value = std::to_string(attributes & kStoredAttributes);
   return ::setxattr(path.c_str(), kAttributeName, value.data(), value.size(), 0) == 0 ? 0 : errno;
+}
+
+// The value that stores a file's attributes as it stands, into `value`; nothing when none is
+// stored. Returns 0 or errno.
+int ReadStoredValue(const std::string& path, std::optional<std::string>& value) {
+  value.reset();
+  const ssize_t size = ::getxattr(path.c_str(), kAttributeName, nullptr, 0);
+  if (size < 0) return errno == ENODATA ? 0 : errno;
+  std::string read(static_cast<size_t>(size), '\0');
+  const ssize_t got = ::getxattr(path.c_str(), kAttributeName, read.data(), read.size());
+  if (got < 0) return errno;
+  read.resize(static_cast<size_t>(got));
+  value = std::move(read);
+  return 0;
+}
+
+// Puts back `value` as ReadStoredValue read it. It undoes a step after another failed, so its own
+// failure has nothing left to report.
+void RestoreStoredValue(const std::string& path, const std::optional<std::string>& value) {
+  if (value) {
+    ::setxattr(path.c_str(), kAttributeName, value->data(), value->size(), 0);
+  } else {
+    ::removexattr(path.c_str(), kAttributeName);
+  }
 }
 
 uint32_t FileAttributes(const std::string& path, const struct stat& info) {
@@ -596,12 +621,35 @@ class PosixPlatform final : public Platform {
     struct stat info {};
     if (::stat(native.c_str(), &info) != 0) return WindowsError(errno, native);
     if (S_ISDIR(info.st_mode)) return kErrorAccessDenied;
-    const mode_t mode = (attributes & kAttributeReadOnly) != 0
-                            ? info.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
-                            : info.st_mode | S_IWUSR;
-    const int stored = StoreAttributes(native, attributes);
-    if (::chmod(native.c_str(), mode & 07777) != 0) return WindowsError(errno, native);
-    return WindowsError(stored);
+    // ReadOnly is the mode and the others are stored beside it: where Windows sets the whole set
+    // in one call, this takes up to three, and a failed one undoes those before it, so that the
+    // file keeps its old set or carries the new one, never a mix.
+    const mode_t old_mode = info.st_mode & 07777;
+    const mode_t new_mode = (attributes & kAttributeReadOnly) != 0
+                                ? old_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
+                                : old_mode | S_IWUSR;
+    std::optional<std::string> old_value;
+    if (const int error = ReadStoredValue(native, old_value)) return WindowsError(error);
+    // Only one who may write a file may change what is stored beside it: a read-only file is
+    // made writable for its owner first.
+    const mode_t writable_mode = old_mode | S_IWUSR;
+    if (writable_mode != old_mode && ::chmod(native.c_str(), writable_mode) != 0) {
+      return WindowsError(errno, native);
+    }
+    const auto put_back_mode = [&] {
+      if (writable_mode != old_mode) ::chmod(native.c_str(), old_mode);
+    };
+    if (const int error = StoreAttributes(native, attributes)) {
+      put_back_mode();
+      return WindowsError(error);
+    }
+    if (new_mode != writable_mode && ::chmod(native.c_str(), new_mode) != 0) {
+      const int error = errno;
+      RestoreStoredValue(native, old_value);
+      put_back_mode();
+      return WindowsError(error, native);
+    }
+    return 0;
   }
 
   std::optional<std::u16string> GetLinkTarget(const std::u16string& path) override {

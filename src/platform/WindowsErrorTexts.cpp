@@ -1,7 +1,7 @@
 // WindowsErrorTexts.cpp: the one table of Windows error texts.
 #include "platform/WindowsErrorTexts.h"
 
-#include "platform/Platform.h"
+#include "platform/ErrorCodes.h"
 
 namespace quarnel {
 

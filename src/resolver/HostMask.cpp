@@ -3,12 +3,10 @@
 
 #include <cstddef>
 
+#include "text/Ascii.h"
+
 namespace quarnel {
 namespace {
-
-char UpperAscii(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : byte;
-}
 
 // The position after the character that starts at `pos` in the UTF-8 `text`.
 size_t NextCharacter(std::string_view text, size_t pos) {

@@ -4,45 +4,29 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
+
+#include "text/Ascii.h"
+#include "text/EightBytes.h"
 
 namespace quarnel {
 namespace {
 
-uint8_t Upper(char byte) {
-  const auto value = static_cast<uint8_t>(byte);
-  return value >= 'a' && value <= 'z' ? static_cast<uint8_t>(value - 0x20) : value;
-}
-
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighBits = 0x80 * kOnes;
-constexpr uint64_t kLowBits = 0x7F * kOnes;
-
-// 0x80 in each byte of `word` that is zero, 0 in every other.
-uint64_t ZeroBytes(uint64_t word) { return ~(((word & kLowBits) + kLowBits) | word) & kHighBits; }
-
-uint64_t Load(const char* bytes) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
 }  // namespace
 
 HostNameSearch::HostNameSearch(std::string_view needle, std::string_view text) : text_(text) {
-  for (char byte : needle) needle_ += static_cast<char>(Upper(byte));
+  for (char byte : needle) needle_ += UpperAscii(byte);
 }
 
 HostNameSearch::ByteTest HostNameSearch::TestFor(char upper) {
   const auto value = static_cast<uint8_t>(upper);
   // A letter in either case: the bit that tells the cases apart is set before the comparison.
-  if (value >= 'A' && value <= 'Z') return {0x20 * kOnes, (value | 0x20u) * kOnes};
-  return {0, value * kOnes};
+  if (IsAsciiUpper(value)) return {EachByte(kAsciiCaseBit), EachByte(LowerAscii(value))};
+  return {0, EachByte(value)};
 }
 
 bool HostNameSearch::MatchesAt(size_t pos) const {
   for (size_t i = 0; i < needle_.size(); ++i) {
-    if (Upper(text_[pos + i]) != static_cast<uint8_t>(needle_[i])) return false;
+    if (UpperAscii(text_[pos + i]) != needle_[i]) return false;
   }
   return true;
 }
@@ -55,7 +39,8 @@ size_t HostNameSearch::NextMatch(size_t from) const {
     // the only ones worth comparing whole, and they are rare.
     const ByteTest first = TestFor(needle_.front()), final = TestFor(needle_.back());
     for (; pos + last + sizeof(uint64_t) <= text_.size(); pos += sizeof(uint64_t)) {
-      const uint64_t head = Load(text_.data() + pos), tail = Load(text_.data() + pos + last);
+      const uint64_t head = LoadEightBytes(text_.data() + pos);
+      const uint64_t tail = LoadEightBytes(text_.data() + pos + last);
       for (uint64_t candidates = ZeroBytes((head | first.case_bit) ^ first.wanted) &
                                  ZeroBytes((tail | final.case_bit) ^ final.wanted);
            candidates != 0; candidates &= candidates - 1) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/LineBreaks.h"
 #include "hosts/EntryNames.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsEntries.h"
@@ -147,8 +148,7 @@ class FamilyNames {
  private:
   // The address of the entry line that holds `name`, a view into `text_`: the line's first word.
   std::string_view AddressOfLineOf(std::string_view name) const {
-    size_t pos = static_cast<size_t>(name.data() - text_.data());
-    while (pos > 0 && text_[pos - 1] != '\r' && text_[pos - 1] != '\n') --pos;
+    size_t pos = LineStart(text_, static_cast<size_t>(name.data() - text_.data()));
     while (IsEntryBlank(text_[pos])) ++pos;
     const size_t begin = pos;
     while (!IsEntryBlank(text_[pos])) ++pos;

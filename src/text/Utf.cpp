@@ -2,7 +2,8 @@
 #include "text/Utf.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "text/EightBytes.h"
 
 namespace quarnel {
 namespace {
@@ -90,12 +91,7 @@ bool IsWellFormedUtf8(std::string_view bytes) {
   size_t pos = 0;
   while (pos < bytes.size()) {
     // The bulk of a HOSTS file is ASCII: skip it a word at a time.
-    while (pos + 8 <= bytes.size()) {
-      uint64_t word = 0;
-      std::memcpy(&word, bytes.data() + pos, 8);
-      if ((word & 0x8080808080808080ULL) != 0) break;
-      pos += 8;
-    }
+    while (pos + 8 <= bytes.size() && IsAllAscii(LoadEightBytes(bytes.data() + pos))) pos += 8;
     if (pos >= bytes.size()) break;
     if (static_cast<uint8_t>(bytes[pos]) < 0x80) {
       ++pos;
