@@ -1,10 +1,51 @@
-// The command table's progress lines.
+// The command table: which row a command line runs, the /json flag, and the progress lines.
 #include <gtest/gtest.h>
 
 #include "cli/CommandTable.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
+
+TEST(FindCommand, TakesALastJsonForTheFlagOnlyWhereTheWordsBeforeItRunARowThatTakesIt) {
+  struct Case {
+    std::u16string command_line;
+    std::u16string_view word;  // empty: no row
+    size_t argument_count;
+    bool json;
+  };
+  const Case cases[] = {
+      {u"/q app.example /JSON", u"/q", 2, true},
+      {u"/q /json", u"/q", 2, false},  // the host "/json", in lines
+      {u"/q /json /json", u"/q", 2, true},
+      {u"/l /Json", u"/l", 1, true},  // every name, in JSON
+      {u"/l *.example", u"/l", 2, false},
+      {u"/l /json /json", u"/l", 2, true},  // the mask "/json", in JSON
+      {u"/check /json", u"/check", 1, true},
+      {u"/check /json /json", u"", 0, false},
+      {u"/check /jsonx", u"", 0, false},
+      {u"/q", u"", 0, false},
+      {u"/fdns /json", u"", 0, false},
+      {u"/r /json", u"/r", 2, false},  // no question: "/json" is a host like any other
+      {u"/a 0.0.0.0 /json", u"/a", 3, false},
+      {u"/json", u"", 0, false},
+      {u"/n /q app.example", u"", 0, false},
+      {u"/n /q app.example /json", u"", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.command_line));
+    const Arguments arguments = SplitCommandLine(u"quarnel " + c.command_line);
+    const CommandRow* row = FindCommand(arguments);
+    if (c.word.empty()) {
+      EXPECT_EQ(nullptr, row);
+      continue;
+    }
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(c.word, row->word);
+    EXPECT_EQ(c.argument_count, row->argument_count);
+    EXPECT_EQ(c.json, HasJsonFlag(*row, arguments));
+  }
+}
 
 TEST(ExpandProgressLine, PutsArgumentsInOnePass) {
   const Arguments arguments = {u"q", u"/rip", u"{3}", u"::1"};

@@ -1,9 +1,13 @@
 // The usage screen, the help words, and which of them waits for standard input.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "FakeWindows.h"
+#include "cli/CommandTable.h"
 #include "cli/Run.h"
 #include "cli/UsageScreen.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -27,6 +31,20 @@ TEST(HelpLines, AreTheScreenWithoutItsPromptThenTheQuestionsAndTheSwitches) {
     EXPECT_EQ(u"  /", HelpLines()[line].substr(0, 3));
     EXPECT_EQ(9u, HelpLines()[line].find(u" : ") + 1);
   }
+}
+
+// Each command of the table has its line in /?, "  <word> : ...", and each such line a row: a
+// new command cannot be left off the help, nor a removed one stay on it.
+TEST(HelpLines, ListEveryWordOfTheCommandTableAndNoOther) {
+  std::set<std::string> listed;
+  for (std::u16string_view line : HelpLines()) {
+    const size_t colon = line.find(u" : ");
+    if (!line.starts_with(u"  /") || colon == std::u16string_view::npos) continue;
+    listed.insert(ToUtf8(line.substr(2, line.find(u' ', 2) - 2)));
+  }
+  std::set<std::string> words;
+  for (const CommandRow& row : CommandTable()) words.insert(ToUtf8(row.word));
+  EXPECT_EQ(words, listed);
 }
 
 TEST(IsHelpRequest, KnowsTheHelpWordsInAnyCase) {

@@ -35,10 +35,13 @@ bool HostPasses(const CommandRow& row, const Arguments& arguments) {
   return row.host_argument == 0 || IsHostArgument(ArgumentAt(arguments, row.host_argument));
 }
 
-bool LastArgumentPasses(const CommandRow& row, const Arguments& arguments) {
-  return row.last_argument.empty() ||
-         LowerAscii(ArgumentAt(arguments, ArgumentCount(arguments))) == row.last_argument;
+// Whether `row` runs `arguments` as they stand: the count, the address checks and the host check.
+bool RunsAsTheyStand(const CommandRow& row, const Arguments& arguments) {
+  return row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
+         HostPasses(row, arguments);
 }
+
+bool IsJsonFlag(std::u16string_view argument) { return LowerAscii(argument) == u"/json"; }
 
 // `arguments` without the command word: the command that follows it, as its own command line.
 Arguments ArgumentsAfterWord(const Arguments& arguments) {
@@ -47,27 +50,16 @@ Arguments ArgumentsAfterWord(const Arguments& arguments) {
   return rest;
 }
 
-// The lines of a diff are written in pieces of about this many bytes.
-constexpr size_t kDiffPieceSize = 64 * 1024;
-
-// Runs the editing command of `arguments` into a diff, each line of it a console line. kNo
-// where the edit would change the HOSTS file.
-Answer PreviewEdit(const Arguments& arguments) {
+// Runs the edit of `arguments` into a diff on standard output. kWouldWrite where the edit would
+// change the HOSTS file.
+CommandOutcome PreviewEdit(const Arguments& arguments) {
   const CommandRow* row = FindCommand(arguments);
-  assert(row != nullptr && row->preview != nullptr);
-  // A diff may have hundreds of thousands of lines: asking where the output goes and writing to
-  // it once per line would cost more than making them.
-  std::string piece;
-  HostsDiffTarget target([&piece](std::string_view line) {
-    piece.append(line).append("\r\n");
-    if (piece.size() >= kDiffPieceSize) {
-      WriteConsoleLines(piece);
-      piece.clear();
-    }
-  });
-  row->preview(arguments, target);
-  if (!piece.empty()) WriteConsoleLines(piece);
-  return target.WouldChange() ? Answer::kNo : Answer::kYes;
+  assert(row != nullptr && IsEdit(*row));
+  Utf8LineBatch lines;
+  HostsDiffTarget target([&lines](std::string_view line) { lines.Add(line); });
+  std::get<Edit>(row->operation)(arguments, target);
+  lines.Finish();
+  return target.WouldChange() ? CommandOutcome::kWouldWrite : CommandOutcome::kSuccess;
 }
 
 }  // namespace
@@ -78,101 +70,68 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 3,
        .address_checks = AddressChecks::kSecond,
        .host_argument = 3,
-       .last_argument = u"",
        .progress_line = u"Adding entry to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a,
-                     EditTarget& t) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t); }},
+       .operation = [](const Arguments& a,
+                       EditTarget& t) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/r",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
        .host_argument = 2,
-       .last_argument = u"",
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { RemoveEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a, EditTarget& t) { RemoveEntry(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a, EditTarget& t) { RemoveEntry(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/d",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
        .host_argument = 2,
-       .last_argument = u"",
        .progress_line = u"Disabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { DisableEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a, EditTarget& t) { DisableEntry(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a, EditTarget& t) { DisableEntry(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/e",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
        .host_argument = 2,
-       .last_argument = u"",
        .progress_line = u"Enabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { EnableEntry(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a, EditTarget& t) { EnableEntry(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a, EditTarget& t) { EnableEntry(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/am",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { AddEntriesFromFile(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a,
-                     EditTarget& t) { AddEntriesFromFile(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a,
+                       EditTarget& t) { AddEntriesFromFile(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/rm",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { RemoveEntriesFromFile(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a,
-                     EditTarget& t) { RemoveEntriesFromFile(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a,
+                       EditTarget& t) { RemoveEntriesFromFile(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/b",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
        .progress_line = u"Creating HOSTS file backup...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { BackupHosts(ArgumentAt(a, 2)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/res",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { RestoreHosts(ArgumentAt(a, 2)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a, EditTarget& t) { RestoreHosts(ArgumentAt(a, 2), t); }},
+       .operation = [](const Arguments& a, EditTarget& t) { RestoreHosts(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       {.word = u"/res",
        .argument_count = 1,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments&) { RestoreHosts(u""); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments&, EditTarget& t) { RestoreHosts(u"", t); }},
+       .operation = [](const Arguments&, EditTarget& t) { RestoreHosts(u"", t); },
+       .closing_line = ClosingLine::kDone},
       // Holds the lock: an edit that gives the new file the old one's attributes must not race
       // with a change of them.
       {.word = u"/attr",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
        .progress_line = u"Changing Attributes for HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { SetHostsAttributes(LowerAscii(ArgumentAt(a, 2))); },
@@ -180,129 +139,70 @@ const std::vector<CommandRow>& CommandTable() {
       // Touches no file, so it never waits for another run.
       {.word = u"/fdns",
        .argument_count = 1,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments&) { FlushDnsCache(); },
-       .closing_line = ClosingLine::kNone},
+       .operation = [](const Arguments&) { FlushDnsCache(); }},
       {.word = u"/rip",
        .argument_count = 3,
        .address_checks = AddressChecks::kSecondAndThird,
-       .host_argument = 0,
-       .last_argument = u"",
        .progress_line = u"Replacing IP {2} with {3} ...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3)); },
-       .closing_line = ClosingLine::kDone,
-       .preview = [](const Arguments& a,
-                     EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); }},
-      // The questions read the file alone: they take no lock and write nothing. A last argument
-      // "/json" asks for the answer as JSON; /l tries the rows with it first, so "/l /json"
-      // lists every name as JSON.
+       .operation = [](const Arguments& a,
+                       EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); },
+       .closing_line = ClosingLine::kDone},
+      // The questions read the file alone: they take no lock and write nothing.
       {.word = u"/q",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments& a) { return AnswerHostQuery(ArgumentAt(a, 2), AnswerForm::kLines); },
-       .closing_line = ClosingLine::kNone},
-      {.word = u"/q",
-       .argument_count = 3,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"/json",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments& a) { return AnswerHostQuery(ArgumentAt(a, 2), AnswerForm::kJson); },
-       .closing_line = ClosingLine::kNone},
+       .takes_json = true,
+       .operation = [](const Arguments& a,
+                       AnswerForm form) { return AnswerHostQuery(ArgumentAt(a, 2), form); }},
       {.word = u"/l",
        .argument_count = 1,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments&) { return AnswerEntryList(std::nullopt, AnswerForm::kLines); },
-       .closing_line = ClosingLine::kNone},
+       .takes_json = true,
+       .operation = [](const Arguments&,
+                       AnswerForm form) { return AnswerEntryList(std::nullopt, form); }},
       {.word = u"/l",
        .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"/json",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments&) { return AnswerEntryList(std::nullopt, AnswerForm::kJson); },
-       .closing_line = ClosingLine::kNone},
-      {.word = u"/l",
-       .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments& a) { return AnswerEntryList(ArgumentAt(a, 2), AnswerForm::kLines); },
-       .closing_line = ClosingLine::kNone},
-      {.word = u"/l",
-       .argument_count = 3,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"/json",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments& a) { return AnswerEntryList(ArgumentAt(a, 2), AnswerForm::kJson); },
-       .closing_line = ClosingLine::kNone},
+       .takes_json = true,
+       .operation = [](const Arguments& a,
+                       AnswerForm form) { return AnswerEntryList(ArgumentAt(a, 2), form); }},
       {.word = u"/check",
        .argument_count = 1,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments&) { return AnswerHostsCheck(AnswerForm::kLines); },
-       .closing_line = ClosingLine::kNone},
-      {.word = u"/check",
-       .argument_count = 2,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"/json",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = [](const Arguments&) { return AnswerHostsCheck(AnswerForm::kJson); },
-       .closing_line = ClosingLine::kNone},
+       .takes_json = true,
+       .operation = [](const Arguments&, AnswerForm form) { return AnswerHostsCheck(form); }},
       // Runs the editing command after it without writing, and prints the diff of the HOSTS
       // file that it would make: no progress line, no lock (the walk only reads), no "Done.".
-      {.word = u"/n",
-       .argument_count = 0,
-       .address_checks = AddressChecks::kNone,
-       .host_argument = 0,
-       .last_argument = u"",
-       .progress_line = u"",
-       .edit_lock_step = EditLockStep::kNone,
-       .operation = Operation(),
-       .closing_line = ClosingLine::kNone,
-       .operands = Operands::kEditingCommand},
+      {.word = u"/n", .operands = Operands::kEditingCommand},
   };
   return rows;
 }
 
+bool IsEdit(const CommandRow& row) { return std::holds_alternative<Edit>(row.operation); }
+
 const CommandRow* FindCommand(const Arguments& arguments) {
-  if (ArgumentCount(arguments) == 0) return nullptr;
+  const size_t count = ArgumentCount(arguments);
+  if (count == 0) return nullptr;
   const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
+  // A last /json is the flag of a row that takes it and that the words before it run; only
+  // where there is none is it an argument like any other.
+  if (count >= 2 && IsJsonFlag(ArgumentAt(arguments, count))) {
+    const Arguments before_flag(arguments.begin(), arguments.end() - 1);
+    for (const CommandRow& row : CommandTable()) {
+      if (row.word == word && row.takes_json && RunsAsTheyStand(row, before_flag)) return &row;
+    }
+  }
   for (const CommandRow& row : CommandTable()) {
     if (row.word != word) continue;
     if (row.operands == Operands::kEditingCommand) {
       const CommandRow* edit = FindCommand(ArgumentsAfterWord(arguments));
-      if (edit != nullptr && edit->preview != nullptr) return &row;
-    } else if (row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
-               HostPasses(row, arguments) && LastArgumentPasses(row, arguments)) {
+      if (edit != nullptr && IsEdit(*edit)) return &row;
+    } else if (RunsAsTheyStand(row, arguments)) {
       return &row;
     }
   }
   return nullptr;
+}
+
+bool HasJsonFlag(const CommandRow& row, const Arguments& arguments) {
+  return row.takes_json && ArgumentCount(arguments) == row.argument_count + 1;
 }
 
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments) {
@@ -320,23 +220,27 @@ std::u16string ExpandProgressLine(std::u16string_view progress_line, const Argum
   return line;
 }
 
-Answer RunCommand(const CommandRow& row, const Arguments& arguments) {
+CommandOutcome RunCommand(const CommandRow& row, const Arguments& arguments) {
   if (row.operands == Operands::kEditingCommand) return PreviewEdit(ArgumentsAfterWord(arguments));
   if (!row.progress_line.empty()) {
-    WriteConsoleLine(ExpandProgressLine(row.progress_line, arguments));
+    WriteLineAtOnce(ExpandProgressLine(row.progress_line, arguments));
   }
-  Answer answer = Answer::kYes;
+  CommandOutcome outcome = CommandOutcome::kSuccess;
   {
     std::optional<EditLock> lock;
     if (row.edit_lock_step == EditLockStep::kHold) lock.emplace();
-    if (const auto* question = std::get_if<Answer (*)(const Arguments&)>(&row.operation)) {
-      answer = (*question)(arguments);
+    if (const auto* step = std::get_if<Step>(&row.operation)) {
+      (*step)(arguments);
+    } else if (const auto* question = std::get_if<Question>(&row.operation)) {
+      const AnswerForm form = HasJsonFlag(row, arguments) ? AnswerForm::kJson : AnswerForm::kLines;
+      if ((*question)(arguments, form) == Answer::kNo) outcome = CommandOutcome::kAnsweredNo;
     } else {
-      std::get<void (*)(const Arguments&)>(row.operation)(arguments);
+      HostsFileTarget target;
+      std::get<Edit>(row.operation)(arguments, target);
     }
   }
-  if (row.closing_line == ClosingLine::kDone) WriteConsoleLine(u"Done.");
-  return answer;
+  if (row.closing_line == ClosingLine::kDone) WriteLineAtOnce(u"Done.");
+  return outcome;
 }
 
 }  // namespace quarnel

@@ -22,46 +22,64 @@ enum class EditLockStep { kNone, kHold };
 // command that the row runs without writing (/n).
 enum class Operands { kOwn, kEditingCommand };
 
-// What a row runs: a step that changes or does something, or a question, whose answer ends the
-// run with kExitSuccess or kExitNo.
-using Operation = std::variant<void (*)(const Arguments&), Answer (*)(const Arguments&)>;
+// What a row runs: a step that changes or does something; a question, whose answer ends the run
+// with kExitSuccess or kExitNo; or an edit of the HOSTS file, told to the target that the run
+// hands it (the file itself, or under /n a diff of it). None for the /n row, which runs the edit
+// after its word.
+using Step = void (*)(const Arguments&);
+using Question = Answer (*)(const Arguments&, AnswerForm form);
+using Edit = void (*)(const Arguments&, EditTarget& target);
+using Operation = std::variant<std::monostate, Step, Question, Edit>;
 
+// One command. A row names its word, its count and what it runs; every other column is "none"
+// unless the row names it.
 struct CommandRow {
-  std::u16string_view word;  // lower case, compared with the lowered command word
-  size_t argument_count;     // exact, the command word included
-  AddressChecks address_checks;
-  size_t host_argument;  // the argument that names a host (no CR, no LF in it); 0: none
-  // Lower case; the last argument, lowered, must be this word; empty: any.
-  std::u16string_view last_argument;
+  std::u16string_view word;   // lower case, compared with the lowered command word
+  size_t argument_count = 0;  // exact, the command word included (not for kEditingCommand)
+  AddressChecks address_checks = AddressChecks::kNone;
+  size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
+  // Whether a last argument /json beyond the count is the flag that asks this question for its
+  // answer in JSON.
+  bool takes_json = false;
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
-  std::u16string_view progress_line;
-  EditLockStep edit_lock_step;
-  Operation operation;
-  ClosingLine closing_line;
-  // An editing command's operation told to `target`, which /n makes a diff; none for a command
-  // that edits no line of the HOSTS file.
-  void (*preview)(const Arguments&, EditTarget& target) = nullptr;
-  // With kEditingCommand, the count, checks and operation are those of the editing row that
-  // the words after the command word match.
+  std::u16string_view progress_line = {};
+  EditLockStep edit_lock_step = EditLockStep::kNone;
+  Operation operation = {};
+  ClosingLine closing_line = ClosingLine::kNone;
+  // With kEditingCommand, the count, checks and operation are those of the edit's row that the
+  // words after the command word match.
   Operands operands = Operands::kOwn;
 };
 
 // Every command, in the order in which rows are tried.
 const std::vector<CommandRow>& CommandTable();
 
-// The first row that `arguments` run: the lowered word, the exact count, the address checks, the
-// host check and the last argument all match, or for a row of kEditingCommand the lowered word,
-// and the words after it match a row with a preview. Nullptr when none does.
+// Whether `row` edits the HOSTS file, which is what /n can preview.
+bool IsEdit(const CommandRow& row);
+
+// The first row that `arguments` run: the lowered word, the exact count, the address checks and
+// the host check all match, or for a row of kEditingCommand the lowered word, and the words after
+// it match an edit's row. A last /json (in any case) is first taken for the flag of a row that
+// takes it: the row is the first that takes /json and that the words before the flag run. So
+// "/l /json" lists every name as JSON, while "/q /json" asks for the host "/json" in lines and
+// "/q /json /json" in JSON. Nullptr when no row matches.
 const CommandRow* FindCommand(const Arguments& arguments);
+
+// Whether `arguments`, a command line that FindCommand matched to `row`, end in its /json flag.
+bool HasJsonFlag(const CommandRow& row, const Arguments& arguments);
 
 // `progress_line` with each "{2}" and "{3}" replaced by that argument.
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments);
 
-// Runs `row`: its progress line, edit lock, operation and closing line; for a row of
-// kEditingCommand, the preview of the editing command after its word into a unified diff on
-// standard output, with no lock, progress or closing line. Returns the answer of a question, kNo
-// for a preview whose edit would change the HOSTS file, and kYes otherwise. Raises what the
-// operation or a console line raises.
-Answer RunCommand(const CommandRow& row, const Arguments& arguments);
+// How a command ended, which its exit code tells: it did what was asked (or a question found its
+// answer yes); a question was answered no; or a preview found that its edit would change the
+// HOSTS file.
+enum class CommandOutcome { kSuccess, kAnsweredNo, kWouldWrite };
+
+// Runs `row`: its progress line, edit lock, operation (an edit told to the HOSTS file) and closing
+// line; for a row of kEditingCommand, the edit after its word told to a unified diff on standard
+// output, with no lock, progress or closing line. Raises what the operation or a console line
+// raises.
+CommandOutcome RunCommand(const CommandRow& row, const Arguments& arguments);
 
 }  // namespace quarnel

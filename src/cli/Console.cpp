@@ -11,6 +11,8 @@ namespace {
 constexpr size_t kRedirectedBufferSize = 128;
 // The lines of an answer are written in pieces of at least this many bytes.
 constexpr size_t kAnswerBufferSize = 64 * 1024;
+// The lines of a diff are converted and written in pieces of at least this many bytes.
+constexpr size_t kLineBatchSize = 64 * 1024;
 
 // The bytes of redirected output that are not written yet.
 std::string& PendingOutput() {
@@ -65,26 +67,33 @@ void WriteLine(Platform& platform, OutputKind kind, std::u16string_view text,
 
 }  // namespace
 
-void WriteConsoleLine(std::u16string_view text) {
+void WriteLineAtOnce(std::u16string_view text) {
   Platform& platform = CurrentPlatform();
   WriteLine(platform, OutputKindOrError(platform), text, kRedirectedBufferSize);
 }
 
-void WriteAnswerLine(std::u16string_view text) {
+void WriteLineBuffered(std::u16string_view text) {
   Platform& platform = CurrentPlatform();
   WriteLine(platform, AnswerOutputKind(platform), text, kAnswerBufferSize);
 }
 
-void WriteAnswerBytes(std::string_view bytes) {
+void WriteUtf8Bytes(std::string_view bytes) {
   Platform& platform = CurrentPlatform();
   WriteOutput(platform, AnswerOutputKind(platform), bytes, kAnswerBufferSize);
 }
 
-void WriteConsoleLines(std::string_view lines) {
+void Utf8LineBatch::Add(std::string_view line) {
+  piece_.append(line).append("\r\n");
+  if (piece_.size() >= kLineBatchSize) Finish();
+}
+
+void Utf8LineBatch::Finish() {
+  if (piece_.empty()) return;
   Platform& platform = CurrentPlatform();
   const OutputKind kind = OutputKindOrError(platform);
-  WriteOutput(platform, kind, platform.EncodeForOutput(kind, FromUtf8Lenient(lines)),
+  WriteOutput(platform, kind, platform.EncodeForOutput(kind, FromUtf8Lenient(piece_)),
               kRedirectedBufferSize);
+  piece_.clear();
 }
 
 void FlushConsoleOutput() {
@@ -93,7 +102,7 @@ void FlushConsoleOutput() {
 }
 
 void ReportError(const Exception& error) {
-  WriteConsoleLine(error.Kind() + u": " + error.Message());
+  WriteLineAtOnce(error.Kind() + u": " + error.Message());
 }
 
 }  // namespace quarnel

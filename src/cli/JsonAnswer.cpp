@@ -19,14 +19,14 @@ JsonAnswer::JsonAnswer(const nlohmann::ordered_json& head, std::string_view arra
   if (!head.empty()) text += ',';
   text += Dumped(std::string(array_name));
   text += ":[";
-  WriteAnswerBytes(text);
+  WriteUtf8Bytes(text);
 }
 
 void JsonAnswer::Add(const nlohmann::ordered_json& item) {
   std::string text = first_item_ ? "" : ",";
   first_item_ = false;
   text += Dumped(item);
-  WriteAnswerBytes(text);
+  WriteUtf8Bytes(text);
 }
 
 void JsonAnswer::Finish(const nlohmann::ordered_json& tail) {
@@ -40,7 +40,7 @@ void JsonAnswer::Finish(const nlohmann::ordered_json& tail) {
     text.append(Dumped(tail), 1);
   }
   text += "\r\n";
-  WriteAnswerBytes(text);
+  WriteUtf8Bytes(text);
 }
 
 }  // namespace quarnel

@@ -8,9 +8,9 @@
 namespace quarnel {
 
 // A JSON object of `head`'s members, an array named `array_name` whose items are written one at
-// a time, and `tail`'s members, on one line that ends in CR LF, through WriteAnswerBytes. Every
+// a time, and `tail`'s members, on one line that ends in CR LF, through WriteUtf8Bytes. Every
 // name and value is written by nlohmann/json; text that is not UTF-8 is written as U+FFFD.
-// Raises what WriteAnswerBytes raises.
+// Raises what WriteUtf8Bytes raises.
 class JsonAnswer {
  public:
   JsonAnswer(const nlohmann::ordered_json& head, std::string_view array_name);

@@ -74,7 +74,7 @@ Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
     if (json) json->Add(EntryJson(entry, read));
     if (entry.disabled) return;
     found = true;
-    if (!json) WriteAnswerLine(FromHostsText(entry.text));
+    if (!json) WriteLineBuffered(FromHostsText(entry.text));
   }, DisabledEntries::kHandOut);
   if (json) json->Finish(Json::object());
   return found ? Answer::kYes : Answer::kNo;
@@ -109,7 +109,7 @@ Answer AnswerEntryList(const std::optional<std::u16string>& mask, AnswerForm for
     for (std::string_view name : names) {
       line.resize(name_start);
       line += FromHostsText(name);
-      WriteAnswerLine(line);
+      WriteLineBuffered(line);
     }
   }, DisabledEntries::kHandOut);
   if (json) json->Finish(Json::object());
@@ -128,8 +128,8 @@ Answer AnswerHostsCheck(AnswerForm form) {
                      {"kind", FindingKindName(finding.kind)},
                      {"words", finding.words}});
     } else {
-      WriteAnswerLine(u"line " + FromHostsText(std::to_string(finding.line_number)) + u": " +
-                      FromHostsText(finding.words));
+      WriteLineBuffered(u"line " + FromHostsText(std::to_string(finding.line_number)) + u": " +
+                        FromHostsText(finding.words));
     }
   });
   if (json) {
@@ -137,7 +137,7 @@ Answer AnswerHostsCheck(AnswerForm form) {
   } else {
     const std::string counted =
         findings == 0 ? "No findings" : Counted(findings, "finding", "findings");
-    WriteAnswerLine(FromHostsText(counted + " in " + Counted(lines, "line", "lines")));
+    WriteLineBuffered(FromHostsText(counted + " in " + Counted(lines, "line", "lines")));
   }
   return findings == 0 ? Answer::kYes : Answer::kNo;
 }

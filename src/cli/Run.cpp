@@ -21,6 +21,17 @@ struct FlushAtEndOfRun {
   ~FlushAtEndOfRun() { FlushConsoleOutput(); }
 };
 
+int ExitCodeOf(CommandOutcome outcome) {
+  switch (outcome) {
+    case CommandOutcome::kSuccess:
+      return kExitSuccess;
+    case CommandOutcome::kAnsweredNo:
+    case CommandOutcome::kWouldWrite:
+      return kExitNo;
+  }
+  return kExitError;
+}
+
 }  // namespace
 
 int Run() {
@@ -39,10 +50,10 @@ int Run() {
     }
     const CommandRow* row = FindCommand(arguments);
     if (row == nullptr) {
-      WriteConsoleLine(u"Invalid command line. Run quarnel /? for usage.");
+      WriteLineAtOnce(u"Invalid command line. Run quarnel /? for usage.");
       return kExitInvalidCommandLine;
     }
-    return RunCommand(*row, arguments) == Answer::kNo ? kExitNo : kExitSuccess;
+    return ExitCodeOf(RunCommand(*row, arguments));
   } catch (const Exception& error) {
     ReportError(error);
     return kExitError;

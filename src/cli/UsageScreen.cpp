@@ -94,7 +94,7 @@ const std::vector<std::u16string_view>& UsageLines() {
 void ShowUsage() {
   Platform& platform = CurrentPlatform();
   platform.SetConsoleTitle(u"quarnel " + std::u16string(kVersionMajorMinor));
-  for (std::u16string_view line : UsageLines()) WriteConsoleLine(line);
+  for (std::u16string_view line : UsageLines()) WriteLineAtOnce(line);
   if (const InputResult input = platform.ReadStandardInputLine(); input.error != 0) {
     throw EInOutError::FromCode(input.error);
   }
@@ -107,7 +107,7 @@ bool IsHelpRequest(std::u16string_view word) {
 }
 
 void ShowHelp() {
-  for (std::u16string_view line : HelpLines()) WriteConsoleLine(line);
+  for (std::u16string_view line : HelpLines()) WriteLineAtOnce(line);
 }
 
 }  // namespace quarnel
