@@ -1,7 +1,6 @@
 // Questions.cpp: the answers of /q, /l and /check, as lines or as JSON.
 #include "cli/Questions.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -65,13 +64,9 @@ Answer AnswerHostQuery(const std::u16string& host, AnswerForm form) {
     return host_well_formed && search.FoundIn(text);
   };
   ForEachHostsEntry(hosts, may_hold, [&](const HostsEntry& entry) {
-    const auto read = entry.ReadNames();
-    const bool lists = std::any_of(read.begin(), read.end(), [&](std::string_view name) {
-      return SameHostName(name, host_bytes);
-    });
-    if (!lists) return;
+    if (!entry.Reads(host_bytes)) return;
     // A disabled entry maps nothing: it is shown in JSON alone, marked, and answers no question.
-    if (json) json->Add(EntryJson(entry, read));
+    if (json) json->Add(EntryJson(entry, entry.ReadNames()));
     if (entry.disabled) return;
     found = true;
     if (!json) WriteLineBuffered(FromHostsText(entry.text));

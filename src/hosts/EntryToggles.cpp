@@ -2,6 +2,7 @@
 #include "hosts/EntryToggles.h"
 
 #include "files/Errors.h"
+#include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
 #include "text/Utf.h"
@@ -9,13 +10,37 @@
 namespace quarnel {
 namespace {
 
-// The entry that `line` holds behind "#" and at most one blank, when it is a disabled entry
-// (recognised as any entry line is); `scratch` as RecognizeEntry takes it.
-std::optional<EntrySpans> CommentedOutEntry(std::string_view line, bool unpaired,
-                                            std::u16string& scratch) {
+// `line` without its disable mark (see AfterDisableMark) when it is a disabled entry whose first
+// host name is `host`, recognised as any entry line is; nothing otherwise. `scratch` as
+// RecognizeEntry takes it.
+std::optional<std::string_view> DisabledEntryOf(std::string_view line, bool unpaired,
+                                                std::string_view host, std::u16string& scratch) {
   const std::optional<std::string_view> rest = AfterDisableMark(line);
   if (!rest) return std::nullopt;
-  return RecognizeEntry(*rest, unpaired, scratch);
+  const std::optional<EntrySpans> entry = RecognizeEntry(*rest, unpaired, scratch);
+  if (!entry || !SameHostName(entry->host, host)) return std::nullopt;
+  return rest;
+}
+
+// Whether a line of `hosts` is a disabled entry of `host` (see DisabledEntryOf).
+bool HasDisabledEntryOf(const TextBytes& hosts, std::string_view host) {
+  bool found = false;
+  std::u16string scratch;
+  ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
+    found = found || DisabledEntryOf(text, unpaired, host, scratch);
+  });
+  return found;
+}
+
+// Whether `host` is active in `hosts`: an entry line that the resolver reads maps it, as the
+// questions see it (ForEachHostsEntry, HostsEntry::Reads).
+bool IsActive(const TextBytes& hosts, std::string_view host) {
+  bool active = false;
+  // Once one is found, no other line needs to be recognized.
+  ForEachHostsEntry(
+      hosts, [&active](std::string_view) { return !active; },
+      [&](const HostsEntry& entry) { active = entry.Reads(host); });
+  return active;
 }
 
 }  // namespace
@@ -56,21 +81,19 @@ void EnableEntry(const std::u16string& host) {
 
 void EnableEntry(const std::u16string& host, EditTarget& target) {
   const TextBytes hosts = LoadHostsText();
-  const std::string host_bytes = ToUtf8(host);
   if (!IsWellFormedUtf16(host)) return;  // such a name is on no line of the file
-  // Looked for before anything is begun: with an active entry, nothing at all is written.
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (IsEntryOf(line, host_bytes, true)) {
-      throw EEntryActive(host, HostsPath());
-    }
-  });
+  const std::string host_bytes = ToUtf8(host);
+  // Looked for before anything is begun: where there is something to enable and the name is
+  // active, nothing at all is written. A name active with nothing disabled is left as it is.
+  if (HasDisabledEntryOf(hosts, host_bytes) && IsActive(hosts, host_bytes)) {
+    throw EEntryActive(host, HostsPath());
+  }
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   std::u16string scratch;
   ForEachTextLine(hosts, [&](std::string_view text, bool unpaired) {
-    if (const auto entry = CommentedOutEntry(text, unpaired, scratch);
-        entry && SameHostName(entry->host, host_bytes)) {
-      output.Replace(text, {*AfterDisableMark(text)});
+    if (const auto entry = DisabledEntryOf(text, unpaired, host_bytes, scratch)) {
+      output.Replace(text, {*entry});
     } else {
       output.Keep(text);
     }

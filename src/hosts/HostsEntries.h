@@ -32,6 +32,13 @@ struct HostsEntry {
   std::span<const std::string_view> ReadNames() const {
     return names.first(std::min(names.size(), kNamesReadPerLine));
   }
+  // Whether `host` is one of ReadNames, compared as SameHostName compares: the entry maps it,
+  // unless it is disabled.
+  bool Reads(std::string_view host) const {
+    const auto read = ReadNames();
+    return std::any_of(read.begin(), read.end(),
+                       [host](std::string_view name) { return SameHostName(name, host); });
+  }
   std::optional<std::string_view> Comment() const { return EntryComment(entry); }
 };
 
