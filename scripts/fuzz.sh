@@ -11,7 +11,8 @@ cd "$root_dir"
 seconds="${1:-30}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(CommandLineFuzzer TextBytesFuzzer EntryRecognitionFuzzer CommandFuzzer)
+((${#targets[@]})) || targets=(CommandLineFuzzer TextBytesFuzzer EntryRecognitionFuzzer CommandFuzzer
+                              QuestionsFuzzer)
 
 scripts/install-deps.sh fuzz
 cmake --preset fuzz >/dev/null

@@ -1,6 +1,10 @@
 // The pattern settings: ASCII classes, every Unicode line break, no empty match, split rules.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "cli/AddressCheck.h"
 #include "hosts/EntryRecognition.h"
 #include "hosts/HostsPatterns.h"
@@ -80,6 +84,46 @@ TEST(Pattern, LongLinesOfEveryPatternGiveTheInterpretersResult) {
   EXPECT_TRUE(IsAddress(groups));
   EXPECT_FALSE(IsAddress(groups + u"\n"));  // a line break never passes, however long
   EXPECT_FALSE(IsAddress(groups + u"%4"));
+}
+
+// The address is spelled so that the engine never tries two splits of one string; held against
+// its first spelling, "(\w{0,4}:\w{0,4})+", on runs of word characters of every length up to 9
+// around up to three colons, other characters among them, as a whole address and in entry lines.
+TEST(Pattern, TheAddressTakesWhatItsFirstSpellingTook) {
+  const std::u16string colon = u"(\\w{0,4}:\\w{0,4})+";
+  const std::u16string dotted = u"\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}";
+  const std::u16string word = u"[^#\\s]+";
+  const Pattern first_address(u"(^" + colon + u"$)|(^" + dotted + u"$)");
+  const Pattern first_entry(u"(^\\s*" + colon + u"\\s+" + word + u")|(^\\s*" + dotted + u"\\s+" +
+                            word + u")");
+  std::vector<std::u16string> addresses = {u"", u"1", u"abcd", u"1.2.3.4", u"a:b.c", u"a-b:1"};
+  std::vector<std::u16string> last = {u""};
+  const std::u16string runs[] = {u"",      u"1",      u"_a",      u"1a2",      u"abcd",
+                                 u"a1b2c", u"ab_cd1", u"1234567", u"abcd1234", u"x123456789"};
+  for (int colons = 1; colons <= 3; ++colons) {
+    std::vector<std::u16string> longer;
+    for (const std::u16string& start : last) {
+      for (const std::u16string& run : runs) longer.push_back(start + run + u":");
+    }
+    for (const std::u16string& start : longer) {
+      for (const std::u16string& end : runs) addresses.push_back(start + end);
+      addresses.push_back(start + u"\u00E9");
+      addresses.push_back(start + u"-");
+    }
+    last = std::move(longer);
+  }
+  const auto match = [](const Pattern& pattern, const std::u16string& subject) {
+    const auto found = pattern.Match(subject);
+    return found ? std::optional<std::u16string>(*found) : std::nullopt;
+  };
+  for (const std::u16string& address : addresses) {
+    SCOPED_TRACE(ToUtf8(address));
+    EXPECT_EQ(match(first_address, address), match(AddressPattern(), address));
+    for (const std::u16string& line :
+         {address + u" host", u"\t" + address + u"\thost # c", address + u" #", address}) {
+      EXPECT_EQ(match(first_entry, line), match(EntryPattern(), line));
+    }
+  }
 }
 
 }  // namespace

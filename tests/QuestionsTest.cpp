@@ -1,10 +1,17 @@
-// /q, /l and /check through a whole run: their lines, JSON, exit codes, and that they only read.
+// /q, /l and /check through a whole run, on what only the fake shows: the code pages their lines
+// follow, that they take no lock and change no attribute, and the shortcut of /q and /l held
+// against a plain walk on generated files. Their lines, JSON and exit codes are the end-to-end
+// cases' (tests/end-to-end/Questions.cases).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
 
 #include "FakeWindows.h"
 #include "cli/Run.h"
+#include "model/QuestionsModel.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -47,170 +54,6 @@ class QuestionsTest : public ::testing::Test {
   FakeWindows windows_;
 };
 
-TEST_F(QuestionsTest, QueryPrintsEveryLineThatListsTheNameAsItStands) {
-  struct Case {
-    const char16_t* arguments;
-    int exit_code;
-    const char* output;
-  };
-  const Case cases[] = {
-      {u"/q localhost", kExitSuccess, "127.0.0.1 localhost loop # local\r\n::1 localhost\r\n"},
-      {u"/Q LOOP", kExitSuccess, "127.0.0.1 localhost loop # local\r\n"},
-      // The line with an address that the resolver refuses is left out, and so is the line that
-      // lists the name tenth; the next line that lists it is the one the resolver uses.
-      {u"/q app.example", kExitSuccess,
-       "10.0.0.1 App.Example www.app.example\t#web\r\n10.0.0.4 app.example\r\n"},
-      {u"/q www.app.example", kExitSuccess, "10.0.0.1 App.Example www.app.example\t#web\r\n"},
-      {u"/q i", kExitSuccess, "10.0.0.2 a b c d e f g h i app.example\r\n"},
-      {u"/q web", kExitNo, ""},
-      {u"/q local", kExitNo, ""},
-      {u"/q test", kExitNo, ""},
-      {u"/q app.exampl", kExitNo, ""},
-      {u"/q \"localhost loop\"", kExitNo, ""},
-      {u"/q /json", kExitNo, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.arguments));
-    EXPECT_EQ(c.exit_code, RunWith(c.arguments));
-    EXPECT_EQ(c.output, windows_.fake.output);
-  }
-}
-
-TEST_F(QuestionsTest, ListGivesAddressAndNameOfEveryNameTheMaskMatches) {
-  struct Case {
-    const char16_t* arguments;
-    int exit_code;
-    const char* output;
-  };
-  const Case cases[] = {
-      {u"/l", kExitSuccess,
-       "127.0.0.1\tlocalhost\r\n127.0.0.1\tloop\r\n::1\tlocalhost\r\n10.0.0.1\tApp.Example\r\n"
-       "10.0.0.1\twww.app.example\r\n10.0.0.2\ta\r\n10.0.0.2\tb\r\n10.0.0.2\tc\r\n"
-       "10.0.0.2\td\r\n10.0.0.2\te\r\n10.0.0.2\tf\r\n10.0.0.2\tg\r\n10.0.0.2\th\r\n"
-       "10.0.0.2\ti\r\n10.0.0.4\tapp.example\r\n"},
-      {u"/L *.EXAMPLE", kExitSuccess,
-       "10.0.0.1\tApp.Example\r\n10.0.0.1\twww.app.example\r\n10.0.0.4\tapp.example\r\n"},
-      {u"/l ?", kExitSuccess,
-       "10.0.0.2\ta\r\n10.0.0.2\tb\r\n10.0.0.2\tc\r\n10.0.0.2\td\r\n10.0.0.2\te\r\n"
-       "10.0.0.2\tf\r\n10.0.0.2\tg\r\n10.0.0.2\th\r\n10.0.0.2\ti\r\n"},
-      {u"/l lo*", kExitSuccess, "127.0.0.1\tlocalhost\r\n127.0.0.1\tloop\r\n::1\tlocalhost\r\n"},
-      {u"/l *web*", kExitNo, ""},
-      {u"/l nothing", kExitNo, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.arguments));
-    EXPECT_EQ(c.exit_code, RunWith(c.arguments));
-    EXPECT_EQ(c.output, windows_.fake.output);
-  }
-}
-
-TEST_F(QuestionsTest, CheckPrintsEachFindingThenTheCounts) {
-  EXPECT_EQ(kExitNo, RunWith(u"/CHECK"));
-  EXPECT_EQ(
-      "line 4: 999.1.1.1 is no valid IPv4 or IPv6 address: the resolver ignores this line\r\n"
-      "line 6: 10 host names: Windows reads the first 9 and ignores app.example\r\n"
-      "line 8: neither blank, a comment nor an entry: the resolver ignores this line\r\n"
-      "line 9: app.example: Windows uses line 5 (10.0.0.1) and never reaches this one "
-      "(10.0.0.4)\r\n"
-      "4 findings in 9 lines\r\n",
-      windows_.fake.output);
-
-  windows_.SetHosts("10.0.0.1 a\r\n10.0.0.1 b\r\n10.0.0.1 a\r\n");
-  EXPECT_EQ(kExitNo, RunWith(u"/check"));
-  EXPECT_EQ("line 3: a: Windows uses line 1 and never reaches this one\r\n1 finding in 3 lines\r\n",
-            windows_.fake.output);
-
-  windows_.SetHosts("10.0.0.1 a");
-  EXPECT_EQ(kExitSuccess, RunWith(u"/check"));
-  EXPECT_EQ("No findings in 1 line\r\n", windows_.fake.output);
-
-  windows_.SetHosts("");
-  EXPECT_EQ(kExitSuccess, RunWith(u"/check"));
-  EXPECT_EQ("No findings in 0 lines\r\n", windows_.fake.output);
-}
-
-TEST_F(QuestionsTest, QueryAsJsonGivesTheEntriesWithAllTheirReadNames) {
-  EXPECT_EQ(kExitSuccess, RunWith(u"/q APP.example /Json"));
-  const Json expected = {
-      {"path", "C:\\Windows\\System32\\drivers\\etc\\hosts"},
-      {"host", "APP.example"},
-      {"entries",
-       {{{"line", 5},
-         {"address", "10.0.0.1"},
-         {"names", {"App.Example", "www.app.example"}},
-         {"comment", "web"},
-         {"disabled", false}},
-        {{"line", 9},
-         {"address", "10.0.0.4"},
-         {"names", {"app.example"}},
-         {"comment", nullptr},
-         {"disabled", false}}}},
-  };
-  EXPECT_EQ(expected, JsonOutput());
-
-  EXPECT_EQ(kExitNo, RunWith(u"/q nothing /json"));
-  EXPECT_EQ((Json{{"path", "C:\\Windows\\System32\\drivers\\etc\\hosts"},
-                  {"host", "nothing"},
-                  {"entries", Json::array()}}),
-            JsonOutput());
-}
-
-TEST_F(QuestionsTest, ListAsJsonTakesTheLastJsonWordAsTheFlag) {
-  // "/l /json" lists every name as JSON: "/json" is the flag, not a mask.
-  EXPECT_EQ(kExitSuccess, RunWith(u"/l /JSON"));
-  Json all = JsonOutput();
-  EXPECT_EQ(nullptr, all["mask"]);
-  ASSERT_EQ(5u, all["entries"].size());
-  EXPECT_EQ((Json{{"line", 2},
-                  {"address", "127.0.0.1"},
-                  {"names", {"localhost", "loop"}},
-                  {"comment", "local"},
-                  {"disabled", false}}),
-            all["entries"][0]);
-  EXPECT_EQ(9u, all["entries"][3]["names"].size());
-
-  EXPECT_EQ(kExitSuccess, RunWith(u"/l www.* /json"));
-  EXPECT_EQ((Json{{"path", "C:\\Windows\\System32\\drivers\\etc\\hosts"},
-                  {"mask", "www.*"},
-                  {"entries",
-                   {{{"line", 5},
-                     {"address", "10.0.0.1"},
-                     {"names", {"www.app.example"}},
-                     {"comment", "web"},
-                     {"disabled", false}}}}}),
-            JsonOutput());
-
-  EXPECT_EQ(kExitNo, RunWith(u"/l /json /json"));
-  EXPECT_EQ((Json{{"path", "C:\\Windows\\System32\\drivers\\etc\\hosts"},
-                  {"mask", "/json"},
-                  {"entries", Json::array()}}),
-            JsonOutput());
-}
-
-TEST_F(QuestionsTest, CheckAsJsonGivesKindsWordsAndTheNumberOfLines) {
-  EXPECT_EQ(kExitNo, RunWith(u"/check /json"));
-  const Json output = JsonOutput();
-  EXPECT_EQ("C:\\Windows\\System32\\drivers\\etc\\hosts", output["path"]);
-  EXPECT_EQ(9, output["lines"]);
-  ASSERT_EQ(4u, output["findings"].size());
-  EXPECT_EQ((Json{{"line", 6},
-                  {"kind", "too-many-names"},
-                  {"words", "10 host names: Windows reads the first 9 and ignores app.example"}}),
-            output["findings"][1]);
-  std::vector<std::string> kinds;
-  for (const Json& finding : output["findings"]) kinds.push_back(finding["kind"]);
-  EXPECT_EQ(
-      (std::vector<std::string>{"invalid-address", "too-many-names", "not-an-entry", "duplicate"}),
-      kinds);
-
-  windows_.SetHosts("10.0.0.1 a\r\n");
-  EXPECT_EQ(kExitSuccess, RunWith(u"/check /json"));
-  EXPECT_EQ((Json{{"path", "C:\\Windows\\System32\\drivers\\etc\\hosts"},
-                  {"findings", Json::array()},
-                  {"lines", 1}}),
-            JsonOutput());
-}
-
 // Lines follow the code page; JSON is UTF-8 whatever it is, on a console and redirected alike.
 TEST_F(QuestionsTest, JsonIsUtf8WhateverTheCodePageAndLinesFollowIt) {
   windows_.SetHosts(
@@ -235,37 +78,6 @@ TEST_F(QuestionsTest, JsonIsUtf8WhateverTheCodePageAndLinesFollowIt) {
   }
 }
 
-TEST_F(QuestionsTest, ReadUtf16LikeEveryCommandAndRefuseIllFormedUtf8) {
-  std::string utf16 = "\xFE\xFF";
-  for (char byte : std::string("10.0.0.1 app\r\n")) utf16 += {'\0', byte};
-  windows_.SetHosts(utf16);
-  EXPECT_EQ(kExitSuccess, RunWith(u"/q app"));
-  EXPECT_EQ("10.0.0.1 app\r\n", windows_.fake.output);
-
-  windows_.SetHosts("10.0.0.1 caf\xE9\r\n");
-  for (const char16_t* arguments : {u"/q app", u"/l", u"/check /json"}) {
-    SCOPED_TRACE(ToUtf8(arguments));
-    EXPECT_EQ(kExitError, RunWith(arguments));
-    EXPECT_EQ(
-        "EEncodingError: No mapping for the Unicode character exists in the target "
-        "multi-byte code page\r\n",
-        windows_.fake.output);
-  }
-}
-
-TEST_F(QuestionsTest, MissingHostsFileIsTheErrorOfEveryCommand) {
-  windows_.fake.files.clear();
-  for (const char16_t* arguments : {u"/q app", u"/l", u"/l x /json", u"/check", u"/r app"}) {
-    SCOPED_TRACE(ToUtf8(arguments));
-    EXPECT_EQ(kExitError, RunWith(arguments));
-    EXPECT_TRUE(windows_.fake.output.ends_with(
-        "EFOpenError: Cannot open file \"C:\\Windows\\System32\\drivers\\etc\\hosts\". The "
-        "system cannot find the file specified\r\n"))
-        << windows_.fake.output;
-  }
-  EXPECT_EQ("<missing>", windows_.Hosts());
-}
-
 // They take no lock, so a run that holds it never holds them up, and they change nothing.
 TEST_F(QuestionsTest, TakeNoLockAndWriteNothing) {
   const uint32_t attributes = kAttributeReadOnly | kAttributeHidden | kAttributeArchive;
@@ -284,25 +96,117 @@ TEST_F(QuestionsTest, TakeNoLockAndWriteNothing) {
   EXPECT_TRUE(windows_.fake.attribute_changes.empty());
 }
 
-TEST_F(QuestionsTest, OtherArgumentCountsMatchNoCommand) {
-  for (const char16_t* arguments : {u"/q", u"/q a b", u"/q a /json x", u"/l a b", u"/l a b /json",
-                                    u"/check x", u"/check /json /json", u"/q a /jsonx"}) {
-    SCOPED_TRACE(ToUtf8(arguments));
-    EXPECT_EQ(kExitInvalidCommandLine, RunWith(arguments));
-    EXPECT_EQ("Invalid command line. Run quarnel /? for usage.\r\n", windows_.fake.output);
-  }
-}
+// HOSTS files and questions of the shapes where a search for a name's bytes could pass by a line
+// that answers: names that hold others and end where a line breaks, names in comments, behind
+// the disable mark and tenth on a line, letters in both cases, and UTF-16 text.
+class QuestionGenerator {
+ public:
+  explicit QuestionGenerator(uint32_t seed) : random_(seed) {}
 
-// A long answer goes out in large pieces, the error line of a later failure after it.
-TEST_F(QuestionsTest, ALongAnswerReachesAFileWhole) {
-  std::string hosts, expected;
-  for (int line = 0; line < 20000; ++line) {
-    hosts += "10.0.0.1 name" + std::to_string(line) + "\r\n";
-    expected += "10.0.0.1\tname" + std::to_string(line) + "\r\n";
+  template <typename Items>
+  auto Pick(const Items& items) {
+    return items[std::uniform_int_distribution<size_t>(0, std::size(items) - 1)(random_)];
   }
-  windows_.SetHosts(hosts);
-  EXPECT_EQ(kExitSuccess, RunWith(u"/l"));
-  EXPECT_EQ(expected, windows_.fake.output);
+  bool OneIn(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_) == 0; }
+
+  std::u16string Name() {
+    static const char16_t* const kNames[] = {
+        u"ab", u"AB",  u"aB.c",   u"ab.c",    u"xab",     u"b",        u"a",
+        u"c",  u"ab-", u"\u00E9", u"\u00C9b", u"b\u00E9", u"Ab\u00E9", u"a\uFFFD"};
+    return Pick(kNames);
+  }
+  std::u16string Line() {
+    static const char16_t* const kAddresses[] = {u"10.0.0.1", u"::1", u"999.1.1.1", u"1.2.3"};
+    static const char16_t* const kBlanks[] = {u" ", u"\t", u"  "};
+    switch (std::uniform_int_distribution<int>(0, 5)(random_)) {
+      case 0:
+        return OneIn(2) ? u"" : u"10.0.0.3";
+      case 1:
+        return u"# " + Name() + u" " + Name();
+      default:
+        break;
+    }
+    std::u16string line =
+        OneIn(4) ? Pick(std::array<const char16_t*, 3>{u"#", u"# ", u"#\t"}) : u"";
+    if (OneIn(4)) line += u" ";
+    line += Pick(kAddresses);
+    const int names = OneIn(4) ? 10 : std::uniform_int_distribution<int>(1, 3)(random_);
+    for (int i = 0; i < names; ++i) line += Pick(kBlanks) + Name();
+    if (OneIn(3)) line += std::u16string(Pick(kBlanks)) + u"#" + Name();
+    return line;
+  }
+  std::string File() {
+    std::u16string text;
+    for (int i = std::uniform_int_distribution<int>(1, 8)(random_); i > 0; --i) {
+      text += Line();
+      if (i > 1 || OneIn(2)) text += Pick(std::array<const char16_t*, 3>{u"\r\n", u"\n", u"\r"});
+    }
+    if (OneIn(4)) {
+      std::string bytes = "\xFF\xFE";
+      // An unpaired surrogate in a UTF-16 file: its line is no entry.
+      if (OneIn(3)) text.insert(text.size() / 2, 1, u'\xD800');
+      for (char16_t unit : text) {
+        bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+      }
+      return bytes;
+    }
+    return (OneIn(4) ? "\xEF\xBB\xBF" : "") + ToUtf8(text);
+  }
+  // A name as asked, or a part of one, in either case.
+  std::u16string Host() {
+    std::u16string host = Name();
+    if (OneIn(3)) host = host.substr(OneIn(2) ? 1 : 0, host.size() - 1);
+    if (host.empty()) host = u"b";
+    // A lone surrogate names no host, though its UTF-8 is the U+FFFD that a file may hold.
+    if (OneIn(8)) host.back() = u'\xDC00';
+    for (char16_t& unit : host) {
+      if (OneIn(2) && unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - 0x20);
+    }
+    return host;
+  }
+  std::u16string Mask() {
+    static const char16_t* const kMasks[] = {u"*",       u"a*", u"*.c",  u"?b*", u"A?.C",
+                                             u"*\u00E9", u"?",  u"*b-*", u"x?b", u"\u00C9*"};
+    return OneIn(2) ? Pick(kMasks) : Host();
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+// /q and /l pass by the lines that do not hold the bytes of the name (or of the mask's longest
+// literal) before they recognize any: held against recognizing every line, in both forms.
+TEST(QuestionShortcut, AnswersWhatAPlainWalkOfEveryLineAnswers) {
+  QuestionGenerator generate(2024);
+  for (int file = 0; file < 400; ++file) {
+    const std::string hosts = generate.File();
+    for (int question = 0; question < 6; ++question) {
+      const bool query = question % 2 == 0;
+      const std::optional<std::u16string> argument = query ? generate.Host()
+                                                     : question == 5
+                                                         ? std::nullopt
+                                                         : std::optional(generate.Mask());
+      const test::ModelAnswer model =
+          query ? test::ModelHostQuery(hosts, *argument) : test::ModelEntryList(hosts, argument);
+      const std::u16string command =
+          (query ? u"/q" : u"/l") + (argument ? u" \"" + *argument + u"\"" : u"");
+      SCOPED_TRACE(::testing::Message() << "file " << file << ": " << ToUtf8(command));
+      for (const bool json : {false, true}) {
+        FakeWindows windows;
+        windows.SetHosts(hosts);
+        windows.fake.command_line = u"quarnel.exe " + command + (json ? u" /json" : u"");
+        const int exit_code = quarnel::Run();
+        EXPECT_EQ(model.yes ? kExitSuccess : kExitNo, exit_code);
+        if (!json) {
+          EXPECT_EQ(model.lines, windows.fake.output);
+          continue;
+        }
+        Json output = Json::parse(windows.fake.output);
+        output.erase("path");
+        EXPECT_EQ(model.json, output);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
-// A whole run against the fake: dispatch, protection kept, the lock, error report and exit codes.
+// A whole run against the fake, on what only the fake shows: faults at the platform's calls, the
+// attribute changes asked for, the edit lock and its wait, what killed runs left, the resolver's
+// folder, and outputs that fail. The output and exit codes of runs that go well are the end-to-end
+// cases' (tests/end-to-end/).
 #include <gtest/gtest.h>
 
 #include "FakeWindows.h"
@@ -19,15 +22,6 @@ class RunTest : public ::testing::Test {
   }
   FakeWindows windows_;
 };
-
-TEST_F(RunTest, EditKeepsTheHostsFilesProtection) {
-  const uint32_t protective = kProtectiveAttributes;
-  windows_.SetHosts("1.1.1.1 ads\r\n", protective);
-  EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
-  EXPECT_EQ("Removing entry from HOSTS file...\r\nDone.\r\n", windows_.fake.output);
-  EXPECT_EQ("", windows_.Hosts());
-  EXPECT_EQ(protective, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
-}
 
 TEST_F(RunTest, FailedEditLeavesTheFileAndItsProtection) {
   windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
@@ -206,11 +200,6 @@ TEST(RunConverges, AttributesAsAskedAreLeftAlone) {
   EXPECT_TRUE(windows.fake.attribute_changes.empty());
 }
 
-TEST_F(RunTest, NewHostsFileKeepsTheAttributesItWasCreatedWith) {
-  EXPECT_EQ(kExitSuccess, RunWith(u"/a 0.0.0.0 ads"));
-  EXPECT_EQ(kAttributeArchive, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
-}
-
 TEST_F(RunTest, EditKeepsTheProtectionOfTheFileALinkLeadsTo) {
   windows_.fake.AddFile(u"D:\\real\\hosts", "1.1.1.1 ads\r\n", kAttributeReadOnly);
   windows_.fake.AddLink(test::kFakeHostsPath, u"D:\\real\\hosts");
@@ -219,13 +208,6 @@ TEST_F(RunTest, EditKeepsTheProtectionOfTheFileALinkLeadsTo) {
   EXPECT_EQ("0.0.0.0 ads\r\n", real->bytes);
   EXPECT_EQ(kAttributeReadOnly, real->attributes);
   EXPECT_EQ(1u, windows_.fake.links.size());
-}
-
-TEST_F(RunTest, HostsPathFollowsWindir) {
-  windows_.fake.environment[u"WINDIR"] = u"D:\\Win";
-  windows_.fake.AddDirectory(u"D:\\Win\\System32\\drivers\\etc");
-  EXPECT_EQ(kExitSuccess, RunWith(u"/a 1.2.3.4 x"));
-  EXPECT_NE(nullptr, windows_.fake.FindFile(u"D:\\Win\\System32\\drivers\\etc\\hosts"));
 }
 
 TEST_F(RunTest, HostsPathFollowsTheResolversFolderWhereItExists) {
@@ -261,17 +243,6 @@ TEST_F(RunTest, FailedConsoleLineStopsTheCommandBeforeItsOperation) {
   EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
 }
 
-TEST_F(RunTest, APipeWhoseReaderHasGoneStopsNothingAndIsNotReported) {
-  windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
-  windows_.fake.output_error = kErrorBrokenPipe;
-  // Both lines wait in the buffer until the run ends, and the last flush fails silently.
-  EXPECT_EQ(kExitSuccess, RunWith(u"/r ads"));
-  EXPECT_EQ("", windows_.Hosts());
-  EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
-  EXPECT_EQ("", windows_.fake.output);
-  EXPECT_EQ("", windows_.fake.error_output);
-}
-
 TEST_F(RunTest, AFullBufferThatCannotBeWrittenStopsTheCommandAfterThatLine) {
   windows_.SetHosts("1.1.1.1 ads\r\n");
   windows_.fake.output_error = kErrorBrokenPipe;
@@ -285,30 +256,9 @@ TEST_F(RunTest, AFullBufferThatCannotBeWrittenStopsTheCommandAfterThatLine) {
   EXPECT_EQ("", windows_.fake.error_output);
 }
 
-TEST_F(RunTest, RedirectedLinesAreWrittenOutByTheEndOfEveryRun) {
-  windows_.fake.AddFile(u"C:\\work\\list.txt", "0.0.0.0 a\r\n");
-  EXPECT_EQ(kExitSuccess, RunWith(u"/am C:\\work\\list.txt"));
-  const std::string progress = "Adding entries to HOSTS file...\r\n";
-  EXPECT_EQ(progress + "Done.\r\n", windows_.fake.output);
-  windows_.fake.output.clear();
-  // An error line longer than the buffer arrives whole, after the line before it.
-  EXPECT_EQ(kExitError, RunWith(u"/am C:\\work\\" + std::u16string(150, u'm')));
-  EXPECT_EQ(progress + "EFOpenError: Cannot open file \"C:\\work\\" + std::string(150, 'm') +
-                "\". The system cannot find the file specified\r\n",
-            windows_.fake.output);
-}
-
 TEST_F(RunTest, OutputOfNoKnownKindIsIoError105) {
   windows_.fake.output_kind = OutputKind::kUnknown;
   EXPECT_EQ("EInOutError: I/O error 105", ReportOf([&] { RunWith(u"/r ads"); }));
-}
-
-TEST_F(RunTest, NoArgumentsShowsTheUsageScreenAndWaitsForOneLine) {
-  windows_.fake.input = "first\nsecond\n";
-  EXPECT_EQ(kExitSuccess, RunWith(u"\"\""));
-  EXPECT_EQ(u"quarnel 2.2", windows_.fake.console_title);
-  EXPECT_EQ(0u, windows_.fake.output.find("Command line utility for editing Windows HOSTS file."));
-  EXPECT_EQ("second\n", windows_.fake.input);
 }
 
 }  // namespace

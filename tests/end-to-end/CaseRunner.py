@@ -10,7 +10,8 @@ The cases are data (README.md beside this file holds their format), so that one 
 once, runs on both launchers: `native` runs the Linux program with WINDIR set to a fresh sandbox
 folder; `wine` runs quarnel.exe through scripts/wine-run.sh on the HOSTS file of the Wine prefix
 (Wine sets WINDIR itself), saved before the case and put back after it. Each case starts with no
-HOSTS file, in a fresh empty folder that is the program's current folder. What the two platforms
+HOSTS file, in a fresh empty folder that is the program's current folder, then takes the setup
+that its file states before the first case. What the two platforms
 cannot share has one home here: where files are, how the program names paths, how attributes are
 kept, and the system's words for an error, which only the native run compares.
 """
@@ -194,21 +195,27 @@ class Group:
 
 
 class Case:
-    def __init__(self, name, where, defines):
+    def __init__(self, name, where, defines, setup):
         self.name = name
         self.where = where
         self.only = None
         self.defines = dict(defines)
-        self.steps = []  # ("setup", where, directive, tokens) or ("group", Group)
+        # ("setup", where, directive, tokens) or ("group", Group); the file's setup comes first.
+        self.steps = list(setup)
         self.hooks = set()
 
 
 class CaseFileReader:
     """Reads the cases of one file, directive by directive."""
 
-    def __init__(self, path):
+    # The setup directives that may stand before the first case, as the file's own setup.
+    kFileSetup = ("file", "folder", "link", "remove")
+
+    def __init__(self, path, included=False):
         self.path = path
+        self.included = included  # an included file holds defines alone
         self.defines = {}
+        self.setup = []  # the file's setup: ("setup", where, directive, tokens)
         self.cases = []
         self.case = None
         self.group = None  # the group that takes the expectations that follow
@@ -240,12 +247,14 @@ class CaseFileReader:
 
     def take_directive(self, directive, rest, where):
         words = [value for _, value in rest]
+        if self.included and directive != "define":
+            raise CaseError(f"{where}: an included file holds defines alone")
         if directive == "case":
             if len(words) != 1 or not re.fullmatch(r"[A-Za-z0-9]+", words[0]):
                 raise CaseError(f"{where}: case takes one name of letters and digits")
             if any(c.name == words[0] for c in self.cases):
                 raise CaseError(f"{where}: a second case named {words[0]}")
-            self.case = Case(words[0], where, self.defines)
+            self.case = Case(words[0], where, self.defines, self.setup)
             self.cases.append(self.case)
             self.group = None
         elif directive == "define":
@@ -253,6 +262,18 @@ class CaseFileReader:
                 raise CaseError(f"{where}: define takes a lower-case name and a text")
             (self.case.defines if self.case else self.defines)[words[0]] = \
                 parse_text(rest[1:], where)
+        elif directive == "include":
+            if self.case is not None or len(rest) != 1 or rest[0][0] != "word":
+                raise CaseError(f"{where}: include takes one file name, before the first case")
+            included = os.path.join(os.path.dirname(self.path), words[0])
+            if not os.path.isfile(included):
+                raise CaseError(f"{where}: no file {words[0]} beside this one")
+            reader = CaseFileReader(included, included=True)
+            reader.read()
+            self.defines.update(reader.defines)
+        elif self.case is None and directive in self.kFileSetup:
+            self.check_setup(directive, rest, where)
+            self.setup.append(("setup", where, directive, rest))
         elif self.case is None:
             raise CaseError(f"{where}: {directive} outside a case")
         elif directive == "only":
@@ -266,20 +287,24 @@ class CaseFileReader:
         elif directive in ("stdin", "output", "limit-memory"):
             self.take_next_run(directive, rest, where)
         elif directive in ("file", "folder", "link", "remove", "fifo", "drive", "registry"):
-            counts = {"folder": 1, "remove": 1, "fifo": 1, "drive": 1, "link": 2}
-            if directive == "file":
-                parse_file(rest, where)
-            elif directive == "registry":
-                if len(rest) not in (2, 4):
-                    raise CaseError(f"{where}: registry takes a key and a name, then a type and "
-                                    "data to set the value or nothing to delete it")
-            elif len(rest) != counts[directive]:
-                raise CaseError(f"{where}: {directive} takes {counts[directive]} word(s)")
+            self.check_setup(directive, rest, where)
             self.case.steps.append(("setup", where, directive, rest))
             if directive in kHooks:
                 self.case.hooks.add(directive)
         else:
             raise CaseError(f"{where}: unknown directive {directive}")
+
+    @staticmethod
+    def check_setup(directive, rest, where):
+        counts = {"folder": 1, "remove": 1, "fifo": 1, "drive": 1, "link": 2}
+        if directive == "file":
+            parse_file(rest, where)
+        elif directive == "registry":
+            if len(rest) not in (2, 4):
+                raise CaseError(f"{where}: registry takes a key and a name, then a type and "
+                                "data to set the value or nothing to delete it")
+        elif len(rest) != counts[directive]:
+            raise CaseError(f"{where}: {directive} takes {counts[directive]} word(s)")
 
     def take_run(self, directive, rest, where):
         if self.group is None or self.group.exit is not None:
@@ -681,6 +706,10 @@ class CaseRun:
                 return self.launcher.program_path(argument)
             if argument is not None and name == "reason":
                 return kReasonStart + argument + kReasonEnd
+            if argument is not None and name == "added" and argument in self.case.defines:
+                # The define's lines as a diff shows them added: each after a "+".
+                lines = re.findall(r"[^\n]*\n|[^\n]+", self.case.defines[argument].expand(self))
+                return "".join("+" + line for line in lines)
             raise CaseError(f"{self.case.name}: unknown placeholder {match.group(0)}")
 
         if depth > 20:

@@ -18,13 +18,15 @@ set(quarnel_case_files
   Usage.cases
 )
 list(TRANSFORM quarnel_case_files PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
+# The defines that case files include.
+set(quarnel_case_includes "${CMAKE_CURRENT_LIST_DIR}/DefaultHostsText.defines")
 
 # Adds the test <prefix>.<File>.<Case> for each case of the files above that runs on `launcher`
 # (native or wine), started by the runner with the remaining arguments, and names the tests in
 # `tests_variable`. The runner reads the files here, so an added case is a new test at once.
 function(quarnel_add_end_to_end_cases prefix tests_variable launcher)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${quarnel_case_files} "${quarnel_case_runner}")
+               ${quarnel_case_files} ${quarnel_case_includes} "${quarnel_case_runner}")
   set(tests)
   foreach(case_file IN LISTS quarnel_case_files)
     execute_process(
