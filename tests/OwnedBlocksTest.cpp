@@ -46,6 +46,8 @@ TEST(BlockMarkers, TellsMarkersNearMarkersAndOtherLinesApart) {
       {"# <<< quarnel", nullptr, "*"},
       {"# <<< quarnel c*rp <<<", nullptr, "*"},
       {"# >>> quarnel -corp 0123456789ab >>>", nullptr, "*"},  // a tag begins with a letter
+      {"# >>> quarnel >>>", nullptr, "*"},                     // the closing overlaps the opening
+      {"# <<< quarnel <<<", nullptr, "*"},
       {"# >> quarnel corp <<<", nullptr, nullptr},
       {"# end", nullptr, nullptr},
       {"# BEGIN ANSIBLE MANAGED BLOCK", nullptr, nullptr},
