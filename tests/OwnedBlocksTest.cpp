@@ -192,6 +192,38 @@ TEST_F(BlockEdits, GoesBeforeASectionItsProgramOwnsToTheEnd) {
   }
 }
 
+TEST_F(BlockEdits, GoesBeforeNoSectionLineThatABlockHolds) {
+  // A list may hold the line that opens such a section as a comment: in a block it opens none.
+  const auto block = [](std::string_view tag, std::initializer_list<std::string_view> lines) {
+    std::string text = "# >>> quarnel " + std::string(tag) + " " + HashOf(lines) + " >>>\r\n";
+    for (const std::string_view line : lines) text.append(line).append("\r\n");
+    return text + "# <<< quarnel " + std::string(tag) + " <<<\r\n";
+  };
+  const std::string corp = block("corp", {"0.0.0.0 ads"});
+  const std::string switch_hosts = "# --- SWITCHHOSTS_CONTENT_START ---";
+  const std::string rule(66, '#');
+  const std::string banner = "# Content under this line is handled by hostctl. DO NOT EDIT.";
+  const std::string dev_switch = block("dev", {switch_hosts});
+  const std::string dev_hostctl = block("dev", {rule, banner, rule});
+  struct Case {
+    const char* why;
+    std::string hosts, after;
+  };
+  const Case cases[] = {
+      {"switchhosts line in a block", kMine + dev_switch + "1.1.1.1 x\r\n",
+       kMine + dev_switch + "1.1.1.1 x\r\n" + corp},
+      {"hostctl banner in a block, then a section", kMine + dev_hostctl + switch_hosts + "\r\n",
+       kMine + dev_hostctl + corp + switch_hosts + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    windows_.SetHosts(c.hosts);
+    ASSERT_EQ("<no error>", Sync("0.0.0.0 ads\n"));
+    EXPECT_EQ(c.after, windows_.Hosts());
+    ASSERT_EQ("<no error>", Sync("0.0.0.0 ads\n", u"dev"));
+  }
+}
+
 TEST_F(BlockEdits, NamesTheEarlierLinesThatShadowTheBlock) {
   windows_.SetHosts("1.1.1.1 web app\r\n# 2.2.2.2 db\r\n::1 ads\r\n999.1.1.1 db\r\n");
   ASSERT_EQ("<no error>", Sync("0.0.0.0 ads APP db\n"));

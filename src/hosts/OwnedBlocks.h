@@ -27,7 +27,8 @@ struct BlockScan {
   std::vector<MarkerLine> markers;
   size_t line_count = 0;
   // The line before which a new block goes: the first line of a section that its program owns
-  // to the end of the file (SwitchHosts' start line, hostctl's banner), else line_count + 1.
+  // to the end of the file (SwitchHosts' start line, hostctl's banner) and that lies in no block,
+  // else line_count + 1.
   size_t new_block_line = 1;
 };
 
