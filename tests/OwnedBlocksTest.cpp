@@ -224,6 +224,14 @@ TEST_F(BlockEdits, GoesBeforeNoSectionLineThatABlockHolds) {
   }
 }
 
+TEST_F(BlockEdits, UntagWithoutABlockWritesNothing) {
+  const std::string hosts = "# a\n127.0.0.1 x";  // not of the written form
+  windows_.SetHosts(hosts);
+  ASSERT_EQ("<no error>", Untag());
+  EXPECT_EQ(hosts, windows_.Hosts());
+  EXPECT_TRUE(windows_.fake.replacements_begun.empty());
+}
+
 TEST_F(BlockEdits, NamesTheEarlierLinesThatShadowTheBlock) {
   windows_.SetHosts("1.1.1.1 web app\r\n# 2.2.2.2 db\r\n::1 ads\r\n999.1.1.1 db\r\n");
   ASSERT_EQ("<no error>", Sync("0.0.0.0 ads APP db\n"));

@@ -318,13 +318,15 @@ BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target) {
   const std::optional<BlockSpan> span = FindBlock(ScanBlocks(hosts), tag_bytes, ShownHostsPath());
   BlockOutcome outcome;
   outcome.tag = span ? std::string(span->tag) : tag_bytes;
+  // Without a block nothing is written, not even a file of another form in the written form.
+  if (!span) return outcome;
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   size_t line_number = 0;
   BlockHash old_hash;
   ForEachTextLine(hosts, [&](std::string_view line, bool) {
     ++line_number;
-    if (!span || line_number < span->begin_line || line_number > span->end_line) {
+    if (line_number < span->begin_line || line_number > span->end_line) {
       output.Keep(line);
       return;
     }
@@ -333,7 +335,7 @@ BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target) {
     old_hash.AddLine(line);
     ++outcome.removed;
   });
-  if (span) outcome.edited_by_hand = old_hash.Digits() != span->hash;
+  outcome.edited_by_hand = old_hash.Digits() != span->hash;
   target.Finish();
   return outcome;
 }

@@ -79,8 +79,9 @@ struct BlockOutcome {
 BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
                        EditTarget& target);
 
-// Removes the block of `tag` and its two marker lines; nothing when there is none. Raises what
-// LoadHostsText raises, and EBlockMarkers (FindBlock).
+// Removes the block of `tag` and its two marker lines; when there is none, the edit writes
+// nothing and `target` is not begun. Raises what LoadHostsText raises, and EBlockMarkers
+// (FindBlock).
 BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target);
 
 // A block as /tags lists it.
