@@ -46,6 +46,8 @@ TEST(BlockMarkers, TellsMarkersNearMarkersAndOtherLinesApart) {
       {"# <<< quarnel", nullptr, "*"},
       {"# <<< quarnel c*rp <<<", nullptr, "*"},
       {"# >>> quarnel -corp 0123456789ab >>>", nullptr, "*"},  // a tag begins with a letter
+      {"# >>> quarnel >>>", nullptr, "*"},                     // the closing overlaps the opening
+      {"# <<< quarnel <<<", nullptr, "*"},
       {"# >> quarnel corp <<<", nullptr, nullptr},
       {"# end", nullptr, nullptr},
       {"# BEGIN ANSIBLE MANAGED BLOCK", nullptr, nullptr},
@@ -188,6 +190,46 @@ TEST_F(BlockEdits, GoesBeforeASectionItsProgramOwnsToTheEnd) {
                   " >>>\r\n0.0.0.0 ads\r\n# <<< quarnel corp <<<\r\n" + tail,
               windows_.Hosts());
   }
+}
+
+TEST_F(BlockEdits, GoesBeforeNoSectionLineThatABlockHolds) {
+  // A list may hold the line that opens such a section as a comment: in a block it opens none.
+  const auto block = [](std::string_view tag, std::initializer_list<std::string_view> lines) {
+    std::string text = "# >>> quarnel " + std::string(tag) + " " + HashOf(lines) + " >>>\r\n";
+    for (const std::string_view line : lines) text.append(line).append("\r\n");
+    return text + "# <<< quarnel " + std::string(tag) + " <<<\r\n";
+  };
+  const std::string corp = block("corp", {"0.0.0.0 ads"});
+  const std::string switch_hosts = "# --- SWITCHHOSTS_CONTENT_START ---";
+  const std::string rule(66, '#');
+  const std::string banner = "# Content under this line is handled by hostctl. DO NOT EDIT.";
+  const std::string dev_switch = block("dev", {switch_hosts});
+  const std::string dev_hostctl = block("dev", {rule, banner, rule});
+  struct Case {
+    const char* why;
+    std::string hosts, after;
+  };
+  const Case cases[] = {
+      {"switchhosts line in a block", kMine + dev_switch + "1.1.1.1 x\r\n",
+       kMine + dev_switch + "1.1.1.1 x\r\n" + corp},
+      {"hostctl banner in a block, then a section", kMine + dev_hostctl + switch_hosts + "\r\n",
+       kMine + dev_hostctl + corp + switch_hosts + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    windows_.SetHosts(c.hosts);
+    ASSERT_EQ("<no error>", Sync("0.0.0.0 ads\n"));
+    EXPECT_EQ(c.after, windows_.Hosts());
+    ASSERT_EQ("<no error>", Sync("0.0.0.0 ads\n", u"dev"));
+  }
+}
+
+TEST_F(BlockEdits, UntagWithoutABlockWritesNothing) {
+  const std::string hosts = "# a\n127.0.0.1 x";  // not of the written form
+  windows_.SetHosts(hosts);
+  ASSERT_EQ("<no error>", Untag());
+  EXPECT_EQ(hosts, windows_.Hosts());
+  EXPECT_TRUE(windows_.fake.replacements_begun.empty());
 }
 
 TEST_F(BlockEdits, NamesTheEarlierLinesThatShadowTheBlock) {

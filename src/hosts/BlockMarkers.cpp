@@ -45,6 +45,17 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 char LowerAsciiByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// What `line` holds between `opening` and `closing`, when it begins with the one and ends with
+// the other, apart: in "# >>> quarnel >>>" they overlap.
+std::optional<std::string_view> Between(std::string_view line, std::string_view opening,
+                                        std::string_view closing) {
+  if (line.size() < opening.size() + closing.size() || !line.starts_with(opening) ||
+      !line.ends_with(closing)) {
+    return std::nullopt;
+  }
+  return line.substr(opening.size(), line.size() - opening.size() - closing.size());
+}
+
 }  // namespace
 
 bool IsBlockTag(std::u16string_view tag) { return IsTag(tag); }
@@ -60,24 +71,20 @@ bool SameBlockTag(std::string_view a, std::string_view b) {
 }
 
 std::optional<BlockMarker> ParseBlockMarker(std::string_view line) {
-  if (line.starts_with(kBeginOpening) && line.ends_with(kBeginClosing)) {
-    std::string_view words = line.substr(kBeginOpening.size());
-    words.remove_suffix(kBeginClosing.size());
-    const size_t space = words.find(' ');
+  if (const std::optional<std::string_view> words = Between(line, kBeginOpening, kBeginClosing)) {
+    const size_t space = words->find(' ');
     if (space == std::string_view::npos) return std::nullopt;
-    const std::string_view tag = words.substr(0, space);
-    const std::string_view hash = words.substr(space + 1);
+    const std::string_view tag = words->substr(0, space);
+    const std::string_view hash = words->substr(space + 1);
     if (!IsTag(tag) || hash.size() != kHashDigits) return std::nullopt;
     for (const char c : hash) {
       if (!IsLowerHexDigit(c)) return std::nullopt;
     }
     return BlockMarker{BlockMarker::Kind::kBegin, tag, hash};
   }
-  if (line.starts_with(kEndOpening) && line.ends_with(kEndClosing)) {
-    std::string_view tag = line.substr(kEndOpening.size());
-    tag.remove_suffix(kEndClosing.size());
-    if (!IsTag(tag)) return std::nullopt;
-    return BlockMarker{BlockMarker::Kind::kEnd, tag, {}};
+  if (const std::optional<std::string_view> tag = Between(line, kEndOpening, kEndClosing)) {
+    if (!IsTag(*tag)) return std::nullopt;
+    return BlockMarker{BlockMarker::Kind::kEnd, *tag, {}};
   }
   return std::nullopt;
 }

@@ -29,6 +29,15 @@ bool IsRuleLine(std::string_view line) {
 
 std::u16string Number(size_t n) { return FromUtf8Lenient(std::to_string(n)); }
 
+// `tag` with A to Z lowered: one key for the spellings of one tag.
+std::string LoweredTag(std::string_view tag) {
+  std::string lowered(tag);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
 std::u16string Shown(std::string_view text) { return FromUtf8Lenient(text); }
 
 // Why the markers of `tag` do not form one block, or nothing when they do (or there are none);
@@ -72,11 +81,8 @@ std::optional<std::u16string> ProblemOf(const BlockScan& scan, std::string_view 
       return u"line " + Number(line.line_number) + u" between its markers is a marker of block \"" +
              Shown(line.marker->tag) + u"\"";
     }
-    std::string lowered(line.marker->tag);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    auto& [first_begin, last_end] = others.try_emplace(lowered, 0, 0).first->second;
+    auto& [first_begin, last_end] =
+        others.try_emplace(LoweredTag(line.marker->tag), 0, 0).first->second;
     if (line.marker->kind == BlockMarker::Kind::kBegin) {
       if (first_begin == 0) first_begin = line.line_number;
     } else {
@@ -177,11 +183,45 @@ std::vector<ShadowedName> ShadowedNames(const TextBytes& hosts, size_t block_lin
   return shadowed;
 }
 
+// The first of the ascending line numbers `candidates` that lies in no block: between no begin
+// marker of a tag and an end marker of that tag after it.
+std::optional<size_t> FirstLineInNoBlock(const std::vector<MarkerLine>& markers,
+                                         const std::vector<size_t>& candidates) {
+  if (candidates.empty()) return std::nullopt;
+  std::map<std::string, std::pair<size_t, size_t>> spans;  // lowered tag: first begin, last end
+  for (const MarkerLine& line : markers) {
+    if (!line.marker) continue;
+    auto& [first_begin, last_end] = spans[LoweredTag(line.marker->tag)];
+    if (line.marker->kind == BlockMarker::Kind::kBegin) {
+      if (first_begin == 0) first_begin = line.line_number;
+    } else {
+      last_end = line.line_number;
+    }
+  }
+  std::vector<std::pair<size_t, size_t>> blocks;
+  for (const auto& [tag, span] : spans) {
+    if (span.first != 0 && span.second > span.first) blocks.push_back(span);
+  }
+  std::sort(blocks.begin(), blocks.end());
+  // One sweep: the furthest end of the blocks that begin before each candidate.
+  size_t furthest_end = 0;
+  auto next = blocks.begin();
+  for (const size_t line : candidates) {
+    for (; next != blocks.end() && next->first < line; ++next) {
+      furthest_end = std::max(furthest_end, next->second);
+    }
+    if (furthest_end <= line) return line;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 BlockScan ScanBlocks(const TextBytes& hosts) {
   BlockScan scan;
-  std::optional<size_t> tail_section;
+  // The lines that open a section which its program owns to the end of the file. A list may
+  // hold such a line as a comment; in a block it opens no section.
+  std::vector<size_t> tail_sections;
   std::string_view before_last, last;
   ForEachTextLine(hosts, [&](std::string_view line, bool) {
     const size_t line_number = ++scan.line_count;
@@ -191,19 +231,18 @@ BlockScan ScanBlocks(const TextBytes& hosts) {
       } else if (std::optional<NearMarker> near = ParseNearMarker(line)) {
         scan.markers.push_back({line_number, std::nullopt, near});
       }
-      if (!tail_section) {
-        if (line == kSwitchHostsStart) {
-          tail_section = line_number;
-        } else if (line_number >= 3 && IsRuleLine(line) && last == kHostctlBannerText &&
-                   IsRuleLine(before_last)) {
-          tail_section = line_number - 2;
-        }
+      if (line == kSwitchHostsStart) {
+        tail_sections.push_back(line_number);
+      } else if (line_number >= 3 && IsRuleLine(line) && last == kHostctlBannerText &&
+                 IsRuleLine(before_last)) {
+        tail_sections.push_back(line_number - 2);
       }
     }
     before_last = last;
     last = line;
   });
-  scan.new_block_line = tail_section.value_or(scan.line_count + 1);
+  scan.new_block_line =
+      FirstLineInNoBlock(scan.markers, tail_sections).value_or(scan.line_count + 1);
   return scan;
 }
 
@@ -279,13 +318,15 @@ BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target) {
   const std::optional<BlockSpan> span = FindBlock(ScanBlocks(hosts), tag_bytes, ShownHostsPath());
   BlockOutcome outcome;
   outcome.tag = span ? std::string(span->tag) : tag_bytes;
+  // Without a block nothing is written, not even a file of another form in the written form.
+  if (!span) return outcome;
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
   size_t line_number = 0;
   BlockHash old_hash;
   ForEachTextLine(hosts, [&](std::string_view line, bool) {
     ++line_number;
-    if (!span || line_number < span->begin_line || line_number > span->end_line) {
+    if (line_number < span->begin_line || line_number > span->end_line) {
       output.Keep(line);
       return;
     }
@@ -294,7 +335,7 @@ BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target) {
     old_hash.AddLine(line);
     ++outcome.removed;
   });
-  if (span) outcome.edited_by_hand = old_hash.Digits() != span->hash;
+  outcome.edited_by_hand = old_hash.Digits() != span->hash;
   target.Finish();
   return outcome;
 }

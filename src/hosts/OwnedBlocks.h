@@ -27,7 +27,8 @@ struct BlockScan {
   std::vector<MarkerLine> markers;
   size_t line_count = 0;
   // The line before which a new block goes: the first line of a section that its program owns
-  // to the end of the file (SwitchHosts' start line, hostctl's banner), else line_count + 1.
+  // to the end of the file (SwitchHosts' start line, hostctl's banner) and that lies in no block,
+  // else line_count + 1.
   size_t new_block_line = 1;
 };
 
@@ -78,8 +79,9 @@ struct BlockOutcome {
 BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
                        EditTarget& target);
 
-// Removes the block of `tag` and its two marker lines; nothing when there is none. Raises what
-// LoadHostsText raises, and EBlockMarkers (FindBlock).
+// Removes the block of `tag` and its two marker lines; when there is none, the edit writes
+// nothing and `target` is not begun. Raises what LoadHostsText raises, and EBlockMarkers
+// (FindBlock).
 BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target);
 
 // A block as /tags lists it.
