@@ -1,49 +1,44 @@
-// Whole commands on the in-memory Windows, with fuzzed HOSTS bytes and attributes, entry file
-// and arguments, against the row-by-row model. Whatever the input: the exit code is 0, 1 or 2, or
-// 3 for a question or a preview; a command refuses (EEntryActive) exactly where the model does; a
-// run that does not succeed leaves the HOSTS file byte for byte as it was; the attributes of the
-// HOSTS file are as before after every command but /res and /attr; a command succeeds only where
-// the model can read every file that it reads; and a run that succeeds leaves the files that the
-// model gives (the HOSTS file, or the backup that /b writes; the questions write nothing), every
-// other file as it was. A preview (/n before an editing command) leaves every file and attribute
-// as it was, exits with 3 exactly where the model's HOSTS file differs from the one there (0
-// where it does not, 1 or 2 otherwise), and its diff, applied to the lines of the HOSTS file,
-// gives the model's lines.
+// Whole commands on the in-memory Windows against the row-by-row model: every sample of
+// tests/samples/command-samples.txt, its inputs bound to fuzzed values (host names and addresses,
+// at times words of the HOSTS file; entry-file and backup bytes; at times fuzzed paths), an edit
+// at times previewed with /n, its own words at times in upper case, on fuzzed HOSTS bytes and
+// attributes. Whatever the input: the exit code is 0, 1 or 2, or 3 for a question or a preview; a
+// command refuses (EEntryActive) exactly where the model does; a run that does not succeed leaves
+// the HOSTS file byte for byte as it was; the attributes of the HOSTS file are as before after
+// every command but those that write them (/attr) or that the model says leave Archive alone
+// (/res, which then does); a command succeeds only where the model can read every file that it
+// reads; and a run that succeeds leaves the files that the model gives (the HOSTS file, or the
+// backup that /b writes; the questions and /fdns write nothing), every other file as it was. A
+// preview (/n before an editing command) leaves every file and attribute as it was, exits with 3
+// exactly where the model's HOSTS file differs from the one there (0 where it does not, 1 or 2
+// otherwise), and its diff, applied to the lines of the HOSTS file, gives the model's file.
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "FuzzInput.h"
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/Run.h"
 #include "files/Errors.h"
 #include "files/TextBytes.h"
-#include "hosts/DefaultHosts.h"
-#include "model/RowByRowModel.h"
+#include "model/ModelCommands.h"
 #include "model/UnifiedDiff.h"
 #include "platform/FakePlatform.h"
+#include "samples/CommandSamples.h"
+#include "text/Utf.h"
 
 namespace quarnel::test {
 namespace {
 
 const std::u16string kHosts = u"C:\\Windows\\System32\\drivers\\etc\\hosts";
-
-struct Command {
-  std::u16string word;
-  bool keeps_attributes;
-};
-
-// The seeds in fuzz/corpus/ pick commands by their place here: new ones go at the end.
-const Command kCommands[] = {
-    {u"/a", true},    {u"/r", true},    {u"/am", true},     {u"/rm", true},   {u"/rip", true},
-    {u"/b", true},    {u"/res", false}, {u"/attr", false},  {u"/fdns", true}, {u"/A", true},
-    {u"/q", true},    {u"/l", true},    {u"/check", true},
-    {u"/n /a", true}, {u"/n /r", true}, {u"/n /am", true},  {u"/N /rm", true}, {u"/n /rip", true},
-    {u"/n /res", true},
-    {u"/d", true},    {u"/e", true},    {u"/n /d", true},   {u"/N /e", true},
-};
+const std::u16string kEntryFile = u"C:\\work\\list.txt";
+const std::u16string kBackup = u"C:\\work\\restore.txt";
 
 // Raised by ModelWrites where the model says that the command refuses (EEntryActive).
 struct ModelRefusal {};
@@ -56,6 +51,13 @@ std::vector<std::string> LinesOf(const std::string& bytes) {
   return lines;
 }
 
+// `lines` as the edits write them: UTF-8 with CR LF after every line.
+std::string WrittenForm(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text.append(line).append("\r\n");
+  return text;
+}
+
 // Whether a line of `output` is the error report of EEntryActive: no answer or diff line starts
 // so.
 bool ReportsEntryActive(const std::string& output) {
@@ -63,37 +65,90 @@ bool ReportsEntryActive(const std::string& output) {
          output.find("\nEEntryActive: ") != std::string::npos;
 }
 
+// Up to 128 words of `bytes` between blanks and "#", read as UTF-8 as well as they can be: the
+// names and addresses that a HOSTS file holds, for inputs that hit its lines.
+std::vector<std::u16string> WordsOf(std::string_view bytes) {
+  std::vector<std::u16string> words;
+  size_t pos = 0;
+  const auto separates = [](char c) { return static_cast<uint8_t>(c) <= 32 || c == '#'; };
+  while (pos < bytes.size() && words.size() < 128) {
+    while (pos < bytes.size() && separates(bytes[pos])) ++pos;
+    const size_t start = pos;
+    while (pos < bytes.size() && !separates(bytes[pos])) ++pos;
+    if (pos > start) words.push_back(FromUtf8Lenient(bytes.substr(start, pos - start)));
+  }
+  return words;
+}
+
+// The values of a sample's inputs, taken off `input`: each a word of `hosts` or fuzzed code
+// units; the entry file and the backup the files at kEntryFile and kBackup, or fuzzed paths.
+SampleInputs FuzzedInputs(fuzz::InputReader& input, std::string_view hosts) {
+  const std::vector<std::u16string> words = WordsOf(hosts);
+  const auto value = [&input, &words]() -> std::u16string {
+    const uint8_t choice = input.Byte();
+    if ((choice & 0x80) != 0 && !words.empty()) return words[(choice & 0x7F) % words.size()];
+    return fuzz::CodeUnits(input.Piece());
+  };
+  SampleInputs inputs;
+  inputs.host = value();
+  inputs.address = value();
+  inputs.new_address = value();
+  inputs.disabled_host = value();
+  inputs.mask = value();
+  const uint8_t paths = input.Byte();
+  inputs.entry_file = (paths & 1) != 0 ? value() : kEntryFile;
+  inputs.backup = (paths & 2) != 0 ? value() : kBackup;
+  return inputs;
+}
+
+// `text` with a to z raised.
+std::u16string UpperAscii(std::u16string text) {
+  for (char16_t& unit : text) {
+    if (unit >= u'a' && unit <= u'z') unit -= 0x20;
+  }
+  return text;
+}
+
 using Files = std::map<std::u16string, std::string>;
 
-// The files, by full path, that the command of `arguments` writes when it succeeds, with their
-// bytes by the model; `fake` holds the files as they are before the run. Raises EEncodingError
-// where the model cannot read a file that the command reads, ModelRefusal where it refuses.
-Files ModelWrites(FakePlatform& fake, const Arguments& arguments) {
-  const auto bytes_at = [&fake](const std::u16string& path) {
-    const FakePlatform::File* file = fake.FindFile(path);
-    return file == nullptr ? std::string() : file->bytes;
-  };
-  const std::string hosts = bytes_at(kHosts);
-  const std::u16string word = LowerAscii(ArgumentAt(arguments, 1));
-  const std::u16string& second = ArgumentAt(arguments, 2);
-  const std::u16string& third = ArgumentAt(arguments, 3);
-  if (word == u"/a") return {{kHosts, ModelAdd(hosts, second, third)}};
-  if (word == u"/r") return {{kHosts, ModelRemove(hosts, second)}};
-  if (word == u"/d") return {{kHosts, ModelDisable(hosts, second)}};
-  if (word == u"/e") {
-    std::optional<std::string> enabled = ModelEnable(hosts, second);
-    if (!enabled) throw ModelRefusal();
-    return {{kHosts, std::move(*enabled)}};
+// The model of the command word of `arguments`, or nullptr for a command that writes no file
+// (a question, /attr, /fdns). Aborts for a command that writes one which the model does not know.
+const ModelCommand* ModelOf(const CommandSample& sample, const Arguments& arguments, bool preview) {
+  const ModelCommand* model = FindModelCommand(ArgumentAt(arguments, 1));
+  const bool writes_file =
+      sample.writes == SampleWrites::kHostsFile || sample.writes == SampleWrites::kBackup;
+  if (model == nullptr && (writes_file || preview)) {
+    std::fprintf(stderr,
+                 "CommandFuzzer: the sample %s writes a file with %s, which has no function in "
+                 "tests/model/ModelCommands.cpp\n",
+                 sample.name.c_str(), ToUtf8(ArgumentAt(arguments, 1)).c_str());
+    std::abort();
   }
-  if (word == u"/am") return {{kHosts, ModelAddFromFile(hosts, bytes_at(second))}};
-  if (word == u"/rm") return {{kHosts, ModelRemoveFromFile(hosts, bytes_at(second))}};
-  if (word == u"/rip") return {{kHosts, ModelReplaceAddress(hosts, second, third)}};
-  if (word == u"/b") return {{fake.GetFullPath(second), ModelTextCopy(hosts)}};
-  if (word == u"/res") {
-    if (ArgumentCount(arguments) == 1) return {{kHosts, std::string(DefaultHostsText())}};
-    return {{kHosts, ModelTextCopy(bytes_at(second))}};
-  }
-  return {};
+  return model;
+}
+
+// The files, by full path, that `model` writes for a run of `arguments` that succeeds, with their
+// bytes; `fake` holds the files as they are before the run. Raises EEncodingError where the model
+// cannot read a file that the command reads, ModelRefusal where it refuses.
+Files ModelWrites(FakePlatform& fake, const ModelCommand* model, const Arguments& arguments) {
+  if (model == nullptr) return {};
+  const std::function<std::string(const std::u16string&)> file_bytes =
+      [&fake](const std::u16string& path) {
+        const FakePlatform::File* file = fake.FindFile(path);
+        return file == nullptr ? std::string() : file->bytes;
+      };
+  std::optional<std::string> written = model->run({file_bytes(kHosts), arguments, file_bytes});
+  if (!written) throw ModelRefusal();
+  const std::u16string path = model->target == ModelTarget::kHostsFile
+                                  ? kHosts
+                                  : fake.GetFullPath(ArgumentAt(arguments, 2));
+  return {{path, std::move(*written)}};
+}
+
+// Whether the row that `arguments` run asks a question, which may answer no (kExitNo).
+bool AsksAQuestion(const Arguments& arguments) {
+  const CommandRow* row = FindCommand(arguments);
+  return row != nullptr && std::holds_alternative<Answer (*)(const Arguments&)>(row->operation);
 }
 
 }  // namespace
@@ -103,30 +158,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarnel;
   using namespace quarnel::test;
   fuzz::InputReader input(data, size);
-  const Command& command = kCommands[input.Byte() % std::size(kCommands)];
+  const CommandSample& sample = CommandSamples()[input.Byte() % CommandSamples().size()];
+  // Bit 0 previews an edit; bit 1 writes the sample's own words (not its inputs) in upper case.
+  const uint8_t form = input.Byte();
   const uint32_t attributes =
       kAttributeArchive |
       (input.Byte() & (kAttributeReadOnly | kAttributeHidden | kAttributeSystem));
   const std::string hosts(input.Piece());
   const std::string entries(input.Piece());
-  const std::u16string tail = fuzz::CodeUnits(input.Rest());
+  const SampleInputs inputs = FuzzedInputs(input, hosts);
+
+  std::vector<std::u16string> words = BindSample(sample, inputs);
+  if ((form & 2) != 0) {
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (!sample.arguments[i].starts_with(u'{')) words[i] = UpperAscii(words[i]);
+    }
+  }
+  if ((form & 1) != 0 && sample.IsEdit()) {
+    words.insert(words.begin(), (form & 2) != 0 ? u"/N" : u"/n");
+  }
 
   FakePlatform fake;
   ScopedPlatform scoped(fake);
   fake.environment[u"WINDIR"] = u"C:\\Windows";
   fake.AddFile(kHosts, hosts, attributes);
-  fake.AddFile(u"C:\\work\\list.txt", entries);
-  fake.AddFile(u"C:\\work\\restore.txt", entries);
-  fake.command_line = u"quarnel.exe " + command.word + u" " + tail;
+  fake.AddFile(kEntryFile, entries);
+  fake.AddFile(kBackup, entries);
+  fake.command_line = SampleCommandLine(words);
 
-  // A preview is held against the model of the command after /n.
+  // The model takes the arguments as the run splits them; a preview is held against the model of
+  // the command after /n.
   Arguments arguments = SplitCommandLine(fake.command_line);
+  const bool question = AsksAQuestion(arguments);
   const bool preview = LowerAscii(ArgumentAt(arguments, 1)) == u"/n";
   if (preview) arguments.erase(arguments.begin() + 1);
+  const ModelCommand* model = ModelOf(sample, arguments, preview);
   std::optional<Files> expected;
   bool refused = false;
   try {
-    expected = ModelWrites(fake, arguments);
+    expected = ModelWrites(fake, model, arguments);
   } catch (const EEncodingError&) {
   } catch (const ModelRefusal&) {
     refused = true;
@@ -134,7 +204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::map<std::u16string, FakePlatform::File> before = fake.files;
 
   const int exit_code = Run();
-  const bool question = command.word == u"/q" || command.word == u"/l" || command.word == u"/check";
   if (exit_code != kExitSuccess && exit_code != kExitError &&
       exit_code != kExitInvalidCommandLine && !((question || preview) && exit_code == kExitNo)) {
     std::abort();
@@ -153,8 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (exit_code != kExitSuccess && exit_code != kExitNo) return 0;
     if (!expected || expected->count(kHosts) == 0) std::abort();
-    const std::string& model = expected->at(kHosts);
-    if ((exit_code == kExitNo) != (model != hosts)) std::abort();
+    const std::string& model_hosts = expected->at(kHosts);
+    if ((exit_code == kExitNo) != (model_hosts != hosts)) std::abort();
     std::vector<std::string> old_lines;
     try {
       old_lines = LinesOf(hosts);
@@ -162,15 +231,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // /res shows a HOSTS file that is not well-formed UTF-8 as best it can; the model cannot.
       return 0;
     }
+    // Compared in the written form, not read back: a written file may start with the bytes of a
+    // byte-order mark, which a reader takes for one.
     const AppliedDiff applied = ApplyUnifiedDiff(old_lines, fake.output);
-    if (!applied.error.empty() || applied.lines != LinesOf(model)) std::abort();
+    const std::string written = model_hosts == hosts ? WrittenForm(old_lines) : model_hosts;
+    if (!applied.error.empty() || WrittenForm(applied.lines) != written) std::abort();
     return 0;
   }
   const FakePlatform::File* after = fake.FindFile(kHosts);
   if (after == nullptr) std::abort();
   if (exit_code != kExitSuccess && after->bytes != hosts) std::abort();
-  if (command.keeps_attributes && after->attributes != attributes) std::abort();
+  const bool archive_alone =
+      model != nullptr && model->attributes == ModelAttributes::kArchiveAlone;
+  if (sample.writes != SampleWrites::kAttributes && !archive_alone &&
+      after->attributes != attributes) {
+    std::abort();
+  }
   if (exit_code != kExitSuccess) return 0;
+  if (archive_alone && after->attributes != kAttributeArchive) std::abort();
 
   if (!expected) std::abort();
   Files files;

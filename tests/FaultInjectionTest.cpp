@@ -1,60 +1,101 @@
-// Every command with a fault at each platform call in turn: whatever fails, the files are old or
-// new, protection stays, the failure is reported in one line and no temporary file stays behind.
+// Every sample command with a fault at each platform call in turn: whatever fails, the files are
+// old or new, protection stays, the failure is reported in one line and no temporary file stays
+// behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 
-#include "FakeWindows.h"
 #include "cli/Run.h"
 #include "hosts/HostsText.h"
+#include "samples/CommandSamples.h"
 
 namespace quarnel {
 namespace {
 
+using test::CommandSample;
+using test::FakeFiles;
 using test::FakeWindows;
 using test::kFakeHostsPath;
+using test::SampleFixture;
+using test::SampleProtection;
 
-const std::string kHosts =
-    "# hosts\r\n127.0.0.1 localhost\r\n::1 localhost\r\n127.0.0.1 old.example\r\n"
-    "10.1.1.1 listed.example\r\n";
-const std::u16string kRestorePath = u"C:\\work\\restore.txt";
-
-struct Scenario {
-  std::string name;
-  std::u16string arguments;
+// The fixture that a sample runs on: its HOSTS file with one of these attribute sets or none, and
+// for a sample that writes a backup, that backup where it is or in a folder that is not there yet.
+struct Variant {
+  const char* name;
   bool hosts_present = true;
   uint32_t hosts_attributes = kAttributeArchive;
-  // Whether the HOSTS attributes must be as before after a failure: every command but /res,
-  // which leaves Archive alone by design, and /attr, whose change is the command itself.
-  bool attributes_kept = true;
-  // Whether a failed run may leave the default HOSTS file: /am without one makes it whatever
-  // becomes of the entry file.
-  bool may_leave_default_hosts = false;
+  bool backup_in_new_folder = false;
+};
+
+constexpr Variant kVariants[] = {
+    {.name = ""},
+    {.name = "_read_only", .hosts_attributes = kAttributeReadOnly | kAttributeArchive},
+    {.name = "_hidden_system",
+     .hosts_attributes = kAttributeHidden | kAttributeSystem | kAttributeArchive},
+    {.name = "_without_hosts", .hosts_present = false},
+    {.name = "_to_a_new_folder", .backup_in_new_folder = true},
+};
+
+struct Scenario {
+  const CommandSample* sample;
+  Variant variant;
+
+  std::string Name() const {
+    std::string name = sample->name + variant.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+  }
+  test::SampleInputs Inputs() const {
+    test::SampleInputs inputs = SampleFixture::kInputs;
+    if (variant.backup_in_new_folder) inputs.backup = u"C:\\backup\\new\\hosts.bak";
+    return inputs;
+  }
+  bool Protected() const {
+    return variant.hosts_present && (variant.hosts_attributes & kProtectiveAttributes) != 0;
+  }
+  // Whether the clean run must succeed: everywhere but on a protected file that the sample
+  // refuses and without a HOSTS file, where a sample that must read it reports the error.
+  bool MustSucceed() const {
+    return variant.hosts_present &&
+           !(Protected() && sample->protection == SampleProtection::kRefuses);
+  }
+  // Whether the HOSTS attributes must be as before, failure or not: for every sample that does
+  // not set them itself.
+  bool AttributesKept() const {
+    return variant.hosts_present && sample->protection != SampleProtection::kSets;
+  }
+  // Whether a failed run may leave the default HOSTS file: an entry file's command makes it
+  // where there was none, whatever becomes of the entry file.
+  bool MayLeaveDefaultHosts() const {
+    return !variant.hosts_present &&
+           std::ranges::find(sample->arguments, u"{entry_file}") != sample->arguments.end();
+  }
 };
 
 std::ostream& operator<<(std::ostream& out, const Scenario& scenario) {
-  return out << scenario.name;
+  return out << scenario.Name();
 }
-
-using Files = std::map<std::u16string, FakePlatform::File>;
 
 struct Outcome {
   int exit_code = -1;
   std::string output;
-  Files files;
+  FakeFiles files;
   bool fault_hit = false;
 };
 
 // One run of `scenario` on a fresh fake, the platform call numbered `fail_call` failing.
-Outcome RunScenario(const Scenario& scenario, uint64_t fail_call, Files* before = nullptr) {
+Outcome RunScenario(const Scenario& scenario, uint64_t fail_call, FakeFiles* before = nullptr) {
   FakeWindows windows;
-  if (scenario.hosts_present) windows.SetHosts(kHosts, scenario.hosts_attributes);
-  windows.SetEntryFile("0.0.0.0 listed.example\r\n0.0.0.0 fresh.example\r\n");
-  windows.fake.AddFile(kRestorePath, "# restored\r\n127.0.0.1 localhost\r\n");
+  SampleFixture::SetUp(windows, scenario.variant.hosts_attributes);
+  if (!scenario.variant.hosts_present) windows.fake.files.erase(kFakeHostsPath);
   if (before != nullptr) *before = windows.fake.files;
-  windows.fake.command_line = u"quarnel.exe " + scenario.arguments;
+  windows.fake.command_line =
+      test::SampleCommandLine(test::BindSample(*scenario.sample, scenario.Inputs()));
   windows.fake.fail_call = fail_call;
   Outcome outcome;
   outcome.exit_code = Run();
@@ -78,7 +119,11 @@ std::vector<std::string> LinesOf(const std::string& output) {
   return lines;
 }
 
-std::string Describe(const Files& files) {
+bool IsErrorLine(const std::string& line) {
+  return line.starts_with('E') && line.find(": ") != std::string::npos;
+}
+
+std::string Describe(const FakeFiles& files) {
   std::ostringstream text;
   for (const auto& [path, file] : files) {
     text << ToUtf8(path) << " (attributes " << file.attributes << "): " << file.bytes << "\n";
@@ -90,13 +135,23 @@ class FaultAtEveryCall : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(FaultAtEveryCall, LeavesOldOrNewFilesAndReportsTheFailure) {
   const Scenario& scenario = GetParam();
-  Files before;
+  FakeFiles before;
   const Outcome clean = RunScenario(scenario, 0, &before);
-  ASSERT_EQ(0, clean.exit_code) << clean.output;
   const std::vector<std::string> clean_lines = LinesOf(clean.output);
-  ASSERT_FALSE(clean_lines.empty());
+  if (clean.exit_code == kExitError) {
+    ASSERT_FALSE(scenario.MustSucceed()) << clean.output;
+    ASSERT_FALSE(clean_lines.empty());
+    EXPECT_TRUE(IsErrorLine(clean_lines.back())) << clean.output;
+    EXPECT_EQ(Describe(before), Describe(clean.files));
+  } else {
+    ASSERT_TRUE(clean.exit_code == kExitSuccess || clean.exit_code == kExitNo) << clean.output;
+    // A fault that only ever hits a run that changes nothing would prove nothing.
+    EXPECT_EQ(test::ChangesOf(*scenario.sample, scenario.Inputs()),
+              test::ChangedFiles(before, clean.files));
+  }
 
   uint64_t fault_points = 0;
+  std::optional<std::vector<std::string>> lines_before_error;
   for (uint64_t k = 1;; ++k) {
     SCOPED_TRACE("platform call " + std::to_string(k) + " fails");
     const Outcome run = RunScenario(scenario, k);
@@ -108,18 +163,25 @@ TEST_P(FaultAtEveryCall, LeavesOldOrNewFilesAndReportsTheFailure) {
     }
     ++fault_points;
     ASSERT_LT(k, 1000u) << "the command does not end";
-    if (run.exit_code == 0) {
+    if (run.exit_code != kExitError) {
       // A failure that the command may pass over must leave the result of a clean run.
+      EXPECT_EQ(clean.exit_code, run.exit_code);
       EXPECT_EQ(clean.output, run.output);
       EXPECT_EQ(Describe(clean.files), Describe(run.files));
       continue;
     }
-    EXPECT_EQ(1, run.exit_code) << run.output;
-    const std::vector<std::string> lines = LinesOf(run.output);
-    ASSERT_EQ(2u, lines.size()) << run.output;
-    EXPECT_EQ(clean_lines.front(), lines[0]);
-    EXPECT_EQ(0u, lines[1].find('E')) << lines[1];
-    EXPECT_NE(std::string::npos, lines[1].find(": ")) << lines[1];
+    // One error line, after what the command prints before it reaches the system (its progress
+    // line), the same for every fault.
+    std::vector<std::string> lines = LinesOf(run.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(IsErrorLine(lines.back())) << run.output;
+    lines.pop_back();
+    if (!lines_before_error) {
+      lines_before_error = lines;
+      ASSERT_LE(lines.size(), clean_lines.size()) << run.output;
+      EXPECT_TRUE(std::equal(lines.begin(), lines.end(), clean_lines.begin())) << run.output;
+    }
+    EXPECT_EQ(*lines_before_error, lines) << run.output;
 
     std::set<std::u16string> paths;
     for (const auto& [path, file] : run.files) paths.insert(path);
@@ -137,43 +199,39 @@ TEST_P(FaultAtEveryCall, LeavesOldOrNewFilesAndReportsTheFailure) {
       const bool as_new = fresh == clean.files.end()
                               ? now == run.files.end()
                               : now != run.files.end() && now->second.bytes == fresh->second.bytes;
-      const bool as_default = scenario.may_leave_default_hosts && path == kFakeHostsPath &&
+      const bool as_default = scenario.MayLeaveDefaultHosts() && path == kFakeHostsPath &&
                               now != run.files.end() &&
                               now->second.bytes == DefaultHostsTextBytes().Text();
       EXPECT_TRUE(as_old || as_new || as_default) << "neither old nor new:\n"
                                                   << Describe(run.files);
     }
-    if (scenario.attributes_kept && scenario.hosts_present) {
+    if (scenario.AttributesKept()) {
       const auto hosts = run.files.find(kFakeHostsPath);
       ASSERT_NE(run.files.end(), hosts);
-      EXPECT_EQ(scenario.hosts_attributes, hosts->second.attributes);
+      EXPECT_EQ(scenario.variant.hosts_attributes, hosts->second.attributes);
     }
   }
-  std::cout << "[ fault points ] " << scenario.name << ": " << fault_points << "\n";
+  if (scenario.sample->writes != test::SampleWrites::kNothing && clean.exit_code != kExitError) {
+    EXPECT_LT(0u, fault_points);
+  }
+  std::cout << "[ fault points ] " << scenario.Name() << ": " << fault_points << "\n";
 }
 
-constexpr uint32_t kReadOnly = kAttributeReadOnly | kAttributeArchive;
-constexpr uint32_t kHiddenSystem = kAttributeHidden | kAttributeSystem | kAttributeArchive;
+// Every sample in every variant that applies to it.
+std::vector<Scenario> Scenarios() {
+  std::vector<Scenario> scenarios;
+  for (const CommandSample& sample : test::CommandSamples()) {
+    for (const Variant& variant : kVariants) {
+      if (variant.backup_in_new_folder && sample.writes != test::SampleWrites::kBackup) continue;
+      scenarios.push_back({&sample, variant});
+    }
+  }
+  return scenarios;
+}
 
-std::string NameOf(const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; }
+std::string NameOf(const ::testing::TestParamInfo<Scenario>& info) { return info.param.Name(); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, FaultAtEveryCall,
-    ::testing::Values(Scenario{"replace_address", u"/rip 127.0.0.1 10.0.0.1"},
-                      Scenario{"backup", u"/b C:\\backup\\new\\hosts.bkp", true, kReadOnly},
-                      Scenario{"restore_file", u"/res C:\\work\\restore.txt", true,
-                               kAttributeArchive, false},
-                      Scenario{"restore_default", u"/res", true, kReadOnly, false},
-                      Scenario{"add", u"/a 0.0.0.0 fresh.example", true, kReadOnly},
-                      Scenario{"add_replacing", u"/a 0.0.0.0 old.example", true, kHiddenSystem},
-                      Scenario{"add_without_hosts", u"/a 0.0.0.0 fresh.example", false},
-                      Scenario{"remove", u"/r old.example", true, kReadOnly},
-                      Scenario{"add_many", u"/am list.txt", true, kReadOnly},
-                      Scenario{"add_many_without_hosts", u"/am list.txt", false,
-                               kAttributeArchive, true, true},
-                      Scenario{"remove_many", u"/rm list.txt", true, kHiddenSystem},
-                      Scenario{"attributes", u"/attr r", true, kAttributeArchive, false}),
-    NameOf);
+INSTANTIATE_TEST_SUITE_P(Samples, FaultAtEveryCall, ::testing::ValuesIn(Scenarios()), NameOf);
 
 }  // namespace
 }  // namespace quarnel

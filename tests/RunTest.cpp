@@ -4,15 +4,22 @@
 // cases' (tests/end-to-end/).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "FakeWindows.h"
 #include "cli/Run.h"
+#include "samples/CommandSamples.h"
 #include "text/Utf.h"
 
 namespace quarnel {
 namespace {
 
+using test::CommandSample;
 using test::FakeWindows;
 using test::ReportOf;
+using test::SampleFixture;
+using test::SampleProtection;
+using test::SampleWrites;
 
 class RunTest : public ::testing::Test {
  protected:
@@ -22,6 +29,39 @@ class RunTest : public ::testing::Test {
   }
   FakeWindows windows_;
 };
+
+// One run of `sample`, bound to `inputs`, on the samples' fixture with its HOSTS file's
+// attributes `hosts_attributes`.
+struct SampleRun {
+  int exit_code = -1;
+  std::string output;
+  test::FakeFiles before;
+  test::FakeFiles after;
+  std::vector<std::pair<std::u16string, uint32_t>> attribute_changes;
+};
+
+SampleRun RunSample(const CommandSample& sample, const test::SampleInputs& inputs,
+                    uint32_t hosts_attributes) {
+  FakeWindows windows;
+  SampleFixture::SetUp(windows, hosts_attributes);
+  SampleRun run;
+  run.before = windows.fake.files;
+  windows.fake.command_line = test::SampleCommandLine(test::BindSample(sample, inputs));
+  run.exit_code = quarnel::Run();
+  run.output = windows.fake.output;
+  run.after = windows.fake.files;
+  run.attribute_changes = windows.fake.attribute_changes;
+  return run;
+}
+
+// Every file's path and bytes, without its attributes.
+std::map<std::u16string, std::string> BytesOf(const test::FakeFiles& files) {
+  std::map<std::u16string, std::string> bytes;
+  for (const auto& [path, file] : files) bytes[path] = file.bytes;
+  return bytes;
+}
+
+std::string QuotedHostsPath() { return "\"" + ToUtf8(test::kFakeHostsPath) + "\""; }
 
 TEST_F(RunTest, FailedEditLeavesTheFileAndItsProtection) {
   windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
@@ -36,37 +76,45 @@ TEST_F(RunTest, FailedEditLeavesTheFileAndItsProtection) {
 }
 
 // A run stopped at any moment must find the file with its old or its new attributes: the edits
-// give the new file the whole set before it takes the old one's place, and never lift it.
+// give the new file the whole set before it takes the old one's place, and never lift it. Every
+// sample runs on the fixture with a protected HOSTS file as it runs on the plain one, unless it
+// refuses such a file or sets the attributes itself; a backup onto a protected file is refused.
 TEST_F(RunTest, EditsNeverLiftProtectionAndProtectedFilesStayRefusedElsewhere) {
   const uint32_t protective = kProtectiveAttributes | kAttributeArchive;
-  struct Case {
-    const char16_t* arguments;
-    int exit_code;
-    const char* hosts;
-  };
-  const Case cases[] = {
-      {u"/a 0.0.0.0 new", kExitSuccess, "1.1.1.1 ads\r\n0.0.0.0 new\r\n"},
-      {u"/r ads", kExitSuccess, ""},
-      {u"/am C:\\work\\list.txt", kExitSuccess, "1.1.1.1 ads\r\n0.0.0.0 listed\r\n"},
-      {u"/rm C:\\work\\list.txt", kExitSuccess, "1.1.1.1 ads\r\n"},
-      {u"/rip 1.1.1.1 2.2.2.2", kExitError, "1.1.1.1 ads\r\n"},
-      {u"/b C:\\Windows\\System32\\drivers\\etc\\hosts", kExitError, "1.1.1.1 ads\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(ToUtf8(c.arguments));
-    windows_.SetHosts("1.1.1.1 ads\r\n", protective);
-    windows_.SetEntryFile("0.0.0.0 listed\r\n");
-    windows_.fake.attribute_changes.clear();
-    windows_.fake.output.clear();
-    EXPECT_EQ(c.exit_code, RunWith(c.arguments));
-    EXPECT_EQ(c.hosts, windows_.Hosts());
-    EXPECT_EQ(protective, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
-    EXPECT_TRUE(windows_.fake.attribute_changes.empty());
-    if (c.exit_code == kExitError) {
-      EXPECT_NE(std::string::npos,
-                windows_.fake.output.find("\r\nEFCreateError: Cannot create file "
-                                          "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". "
-                                          "Access is denied\r\n"));
+  const std::string refused =
+      "EFCreateError: Cannot create file " + QuotedHostsPath() + ". Access is denied\r\n";
+  for (const CommandSample& sample : test::CommandSamples()) {
+    SCOPED_TRACE(sample.name);
+    const SampleRun plain = RunSample(sample, SampleFixture::kInputs, kAttributeArchive);
+    const SampleRun run = RunSample(sample, SampleFixture::kInputs, protective);
+    ASSERT_NE(kExitInvalidCommandLine, run.exit_code) << run.output;
+    switch (sample.protection) {
+      case SampleProtection::kKeeps:
+        EXPECT_EQ(plain.exit_code, run.exit_code);
+        EXPECT_EQ(plain.output, run.output);
+        EXPECT_EQ(BytesOf(plain.after), BytesOf(run.after));
+        EXPECT_EQ(protective, run.after.at(test::kFakeHostsPath).attributes);
+        EXPECT_TRUE(run.attribute_changes.empty());
+        break;
+      case SampleProtection::kRefuses:
+        EXPECT_EQ(kExitError, run.exit_code);
+        EXPECT_TRUE(run.output.ends_with("\r\n" + refused)) << run.output;
+        EXPECT_EQ(test::ChangedFiles(run.before, run.after), std::set<std::string>());
+        EXPECT_TRUE(run.attribute_changes.empty());
+        break;
+      case SampleProtection::kSets:
+        EXPECT_EQ(plain.exit_code, run.exit_code) << run.output;
+        EXPECT_EQ(BytesOf(plain.after), BytesOf(run.after));
+        break;
+    }
+    if (sample.writes == SampleWrites::kBackup) {
+      // The protected file as the backup's target.
+      test::SampleInputs inputs = SampleFixture::kInputs;
+      inputs.backup = test::kFakeHostsPath;
+      const SampleRun onto_hosts = RunSample(sample, inputs, protective);
+      EXPECT_EQ(kExitError, onto_hosts.exit_code);
+      EXPECT_TRUE(onto_hosts.output.ends_with("\r\n" + refused)) << onto_hosts.output;
+      EXPECT_EQ(test::ChangedFiles(onto_hosts.before, onto_hosts.after), std::set<std::string>());
     }
   }
 }
@@ -107,40 +155,41 @@ TEST_F(RunTest, FlushTakesNoLockAndWaitsForNoRun) {
   EXPECT_EQ(0u, windows_.fake.edit_lock_wait);
 }
 
+// Every sample, its backup beside the HOSTS file or in a folder of its own: a user's files of a
+// near name stay, and a command that holds the edit lock (every one that writes) sweeps what
+// killed runs left beside the HOSTS file and, where it writes a backup, beside that.
 TEST(RunSweep, EveryCommandLeavesUsersFilesAndSweepsWhatKilledRunsLeft) {
   const std::u16string etc = u"C:\\Windows\\System32\\drivers\\etc\\";
   const std::u16string backups = u"D:\\backups\\";
-  const std::u16string commands[] = {
-      u"/a 0.0.0.0 new",        u"/r ads",         u"/am C:\\work\\list.txt",
-      u"/rm C:\\work\\list.txt", u"/rip 1.1.1.1 2.2.2.2", u"/res",
-      u"/b " + etc + u"hosts.bak", u"/b D:\\backups\\hosts.bak", u"/attr a",
-      u"/fdns"};
-  for (const std::u16string& command : commands) {
-    SCOPED_TRACE(ToUtf8(command));
-    FakeWindows windows;
-    windows.SetHosts("1.1.1.1 ads\r\n");
-    windows.SetEntryFile("0.0.0.0 listed\r\n");
-    windows.fake.AddDirectory(u"D:\\backups");
-    // A user's backup of a near shape beside the HOSTS file and beside a backup.
-    const std::u16string users[] = {etc + u"hosts.quarnel-backup", etc + u"hosts.quarnel-tmp",
-                                    etc + u"hosts.bak.quarnel-1234567890ab.tmp",
-                                    backups + u"hosts.bak.quarnel-backup"};
-    for (const std::u16string& path : users) windows.fake.AddFile(path, "mine");
-    // What killed runs left: only a command that holds the lock and writes beside it sweeps.
-    const std::u16string left_by_hosts = etc + NewTemporaryFileName(u"hosts");
-    const std::u16string left_by_backup = backups + NewTemporaryFileName(u"hosts.bak");
-    windows.fake.AddFile(left_by_hosts, "left");
-    windows.fake.AddFile(left_by_backup, "left");
-    windows.fake.command_line = u"quarnel.exe " + command;
-    EXPECT_EQ(kExitSuccess, quarnel::Run()) << windows.fake.output;
-    for (const std::u16string& path : users) {
-      ASSERT_NE(nullptr, windows.fake.FindFile(path)) << ToUtf8(path);
-      EXPECT_EQ("mine", windows.fake.FindFile(path)->bytes);
+  for (const CommandSample& sample : test::CommandSamples()) {
+    for (const std::u16string& backup_folder : {etc, backups}) {
+      SCOPED_TRACE(sample.name + ", backup in " + ToUtf8(backup_folder));
+      FakeWindows windows;
+      SampleFixture::SetUp(windows);
+      test::SampleInputs inputs = SampleFixture::kInputs;
+      inputs.backup = backup_folder + u"hosts.bak";
+      windows.fake.AddFile(inputs.backup, SampleFixture::kBackup);
+      // A user's backup of a near shape beside the HOSTS file and beside a backup.
+      const std::u16string users[] = {etc + u"hosts.quarnel-backup", etc + u"hosts.quarnel-tmp",
+                                      etc + u"hosts.bak.quarnel-1234567890ab.tmp",
+                                      backups + u"hosts.bak.quarnel-backup"};
+      for (const std::u16string& path : users) windows.fake.AddFile(path, "mine");
+      const std::u16string left_by_hosts = etc + NewTemporaryFileName(u"hosts");
+      const std::u16string left_by_backup = backup_folder + NewTemporaryFileName(u"hosts.bak");
+      windows.fake.AddFile(left_by_hosts, "left");
+      windows.fake.AddFile(left_by_backup, "left");
+      windows.fake.command_line = test::SampleCommandLine(test::BindSample(sample, inputs));
+      const int exit_code = quarnel::Run();
+      EXPECT_TRUE(exit_code == kExitSuccess || exit_code == kExitNo) << windows.fake.output;
+      for (const std::u16string& path : users) {
+        ASSERT_NE(nullptr, windows.fake.FindFile(path)) << ToUtf8(path);
+        EXPECT_EQ("mine", windows.fake.FindFile(path)->bytes);
+      }
+      const bool locks = sample.writes != SampleWrites::kNothing;
+      EXPECT_EQ(locks, windows.fake.FindFile(left_by_hosts) == nullptr);
+      EXPECT_EQ(sample.writes == SampleWrites::kBackup,
+                windows.fake.FindFile(left_by_backup) == nullptr);
     }
-    const bool locks = command != u"/fdns";
-    EXPECT_EQ(!locks, windows.fake.FindFile(left_by_hosts) != nullptr);
-    EXPECT_EQ(command.ends_with(u"D:\\backups\\hosts.bak"),
-              windows.fake.FindFile(left_by_backup) == nullptr);
   }
 }
 
@@ -156,8 +205,7 @@ TEST(RunConverges, AnEditThatChangesNoByteWritesNothing) {
   const Case cases[] = {
       {"/a of the entry as it stands", u"/a 0.0.0.0 ads.example", kHosts, kAttributeArchive, false},
       {"/r of a name not there", u"/r other.example", kHosts, kAttributeArchive, false},
-      {"/am of entries as they stand", u"/am C:\\work\\list.txt", kHosts, kAttributeArchive,
-       false},
+      {"/am of entries as they stand", u"/am C:\\work\\list.txt", kHosts, kAttributeArchive, false},
       {"/rm of names not there", u"/rm C:\\work\\absent.txt", kHosts, kAttributeArchive, false},
       // A protected file is no longer refused where nothing is to be written.
       {"/rip of an address not there", u"/rip 10.9.9.9 10.8.8.8", kHosts, kAttributeReadOnly,
@@ -168,8 +216,7 @@ TEST(RunConverges, AnEditThatChangesNoByteWritesNothing) {
       {"/r of the last line", u"/r ads.example", kHosts, kAttributeArchive, true},
       {"line breaks other than CR LF", u"/r other.example", "# mine\n127.0.0.1 localhost\n",
        kAttributeArchive, true},
-      {"a byte-order mark", u"/r other.example", "\xEF\xBB\xBF# mine\r\n", kAttributeArchive,
-       true},
+      {"a byte-order mark", u"/r other.example", "\xEF\xBB\xBF# mine\r\n", kAttributeArchive, true},
       {"no line break at the end", u"/r other.example", "# mine", kAttributeArchive, true},
       {"UTF-16", u"/r other.example", std::string("\xFF\xFE#\0\r\0\n\0", 8), kAttributeArchive,
        true},

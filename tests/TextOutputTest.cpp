@@ -61,5 +61,56 @@ TEST(TextOutput, DroppedBeforeItIsFinishedLeavesTheTargetAndNoTemporaryFile) {
   }
 }
 
+// What /n tells of an edit is the writer's own comparison: an output made only to compare finds a
+// change exactly where the writer begins a new file.
+TEST(TextOutput, MadeOnlyToCompareFindsAChangeWhereTheWriterWrites) {
+  enum class Edit { kKeep, kReplaceBySame, kDropLast, kAdd };
+  struct Case {
+    const char* why;
+    std::string bytes;
+    Edit edit;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"the written form kept", "a\r\nb\r\n", Edit::kKeep, false},
+      {"a line replaced by itself", "a\r\nb\r\n", Edit::kReplaceBySame, false},
+      {"an empty file kept", "", Edit::kKeep, false},
+      {"the last line dropped", "a\r\nb\r\n", Edit::kDropLast, true},
+      {"a line added", "a\r\nb\r\n", Edit::kAdd, true},
+      {"LF breaks", "a\nb\n", Edit::kKeep, true},
+      {"a lone CR", "a\rb\r\n", Edit::kKeep, true},
+      {"no final break", "a\r\nb", Edit::kKeep, true},
+      {"a byte-order mark", "\xEF\xBB\xBFz\r\n", Edit::kKeep, true},
+      {"UTF-16", std::string("\xFF\xFEz\0\r\0\n\0", 8), Edit::kKeep, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const TextBytes text = DecodeTextBytes(c.bytes);
+    const auto walk = [&](LineEdits& edits) {
+      std::vector<std::string_view> lines;
+      ForEachTextLine(text, [&](std::string_view line, bool) { lines.push_back(line); });
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (c.edit == Edit::kReplaceBySame && i == 0) {
+          edits.Replace(lines[i], {"a"});
+        } else if (c.edit == Edit::kDropLast && i + 1 == lines.size()) {
+          edits.Drop(lines[i]);
+        } else {
+          edits.Keep(lines[i]);
+        }
+      }
+      if (c.edit == Edit::kAdd) edits.Add({"new"});
+    };
+    FakeWindows windows;
+    windows.fake.AddFile(kOutputPath, c.bytes);
+    TextOutput written(text, kOutputPath, ProtectedTarget::kRefuse, text.Raw());
+    walk(written);
+    EXPECT_EQ(c.changes, written.Finish());
+    EXPECT_EQ(c.changes, !windows.fake.replacements_begun.empty());
+    TextOutput compared(text, text.Raw());
+    walk(compared);
+    EXPECT_EQ(c.changes, compared.Finish());
+  }
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -14,8 +14,8 @@ namespace quarnel {
 
 enum class AddressChecks { kNone, kSecond, kSecondAndThird };
 enum class ClosingLine { kNone, kDone };
-// Whether the command holds the edit lock: every command that reads or changes the HOSTS file
-// or its attributes does.
+// Whether the command holds the edit lock: every command that changes the HOSTS file or its
+// attributes, or copies it, does; the questions, which only read it, do not.
 enum class EditLockStep { kNone, kHold };
 
 // What the words after a row's command word are: the command's own operands, or an editing

@@ -1,7 +1,6 @@
 // TextBytes.cpp: checking a UTF-8 file and converting a UTF-16 file, once each.
 #include "files/TextBytes.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "files/Errors.h"
@@ -110,19 +109,5 @@ TextBytes DecodeTextBytesLeniently(ByteBuffer bytes) {
 }
 
 TextBytes ReadTextBytes(const std::u16string& path) { return DecodeTextBytes(ReadFileBytes(path)); }
-
-bool IsInWrittenForm(const TextBytes& text) {
-  if (text.is_converted || text.begin != 0) return false;
-  const std::string_view bytes = text.Text();
-  if (!bytes.empty() && !bytes.ends_with("\r\n")) return false;
-  // Every LF follows a CR, and there are as many CRs as LFs: no lone CR either.
-  size_t line_feeds = 0;
-  for (size_t pos = bytes.find('\n'); pos != std::string_view::npos;
-       pos = bytes.find('\n', pos + 1)) {
-    if (pos == 0 || bytes[pos - 1] != '\r') return false;
-    ++line_feeds;
-  }
-  return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')) == line_feeds;
-}
 
 }  // namespace quarnel

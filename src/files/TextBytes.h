@@ -59,10 +59,6 @@ inline bool HoldsLineBreak(const char* bytes) {
   const auto zero_bytes = [](uint64_t x) { return ~(((x & kLowBits) + kLowBits) | x) & ~kLowBits; };
   return (zero_bytes(word ^ ('\r' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes))) != 0;
 }
-// Whether the file's bytes are those that TextOutput writes of its lines: UTF-8 without a mark,
-// CR LF after every line and no other line break.
-bool IsInWrittenForm(const TextBytes& text);
-
 // Calls `take(line, unpaired)` with every line of `text` and whether it holds an unpaired
 // surrogate: CR LF, LF and a lone CR end a line, and the text after the last break is one more
 // line when it is not empty.

@@ -14,19 +14,30 @@ constexpr size_t kMaxPending = 1024;
 
 }  // namespace
 
-TextOutput::TextOutput(const TextBytes& text, std::u16string path,
-                       ProtectedTarget protected_target,
+TextOutput::TextOutput(const TextBytes& text, std::u16string path, ProtectedTarget protected_target,
                        std::optional<std::string_view> target_now)
-    : text_(text.Text()), path_(std::move(path)), protected_target_(protected_target),
+    : text_(text.Text()),
+      writes_(true),
+      path_(std::move(path)),
+      protected_target_(protected_target),
       target_now_(target_now) {
   buffer_.reserve(kBufferSize);
   pending_.reserve(kMaxPending);
   if (!target_now_) Diverge();
 }
 
+TextOutput::TextOutput(const TextBytes& text, std::optional<std::string_view> target_now)
+    : text_(text.Text()),
+      writes_(false),
+      protected_target_(ProtectedTarget::kRefuse),
+      target_now_(target_now) {
+  buffer_.reserve(kBufferSize);
+}
+
 TextOutput::~TextOutput() = default;
 
 void TextOutput::Keep(std::string_view line) {
+  if (Settled()) return;
   const char* const end = line.data() + line.size();
   const bool followed_by_break =
       text_.substr(static_cast<size_t>(end - text_.data())).starts_with(kLineBreak);
@@ -52,16 +63,18 @@ void TextOutput::Drop(std::string_view) { EndRun(); }
 
 void TextOutput::Add(std::initializer_list<std::string_view> pieces) { PutNewLine(pieces); }
 
-void TextOutput::Finish() {
+bool TextOutput::Finish() {
   EndRun();
   // The very bytes that are there already: nothing to write.
-  if (target_now_ && repeated_ == target_now_->size()) return;
+  if (target_now_ && repeated_ == target_now_->size()) return false;
+  if (!writes_) return true;
   if (!replacement_) Diverge();
   // Written even when nothing is left: an empty file is written too, and may fail as any other.
   const FileResult written = replacement_->Write(pending_);
   if (!written.ok()) ThrowWriteError(path_, written);
   const FileResult result = replacement_->Commit();
   if (!result.ok()) ThrowWriteError(path_, result);
+  return true;
 }
 
 void TextOutput::EndRun() {
@@ -72,6 +85,7 @@ void TextOutput::EndRun() {
 }
 
 void TextOutput::PutNewLine(std::initializer_list<std::string_view> pieces) {
+  if (Settled()) return;
   EndRun();
   size_t size = kLineBreak.size();
   for (const std::string_view piece : pieces) size += piece.size();
@@ -107,7 +121,7 @@ void TextOutput::PutNewLine(std::initializer_list<std::string_view> pieces) {
 }
 
 void TextOutput::Put(std::string_view piece) {
-  if (!replacement_) {
+  if (target_now_) {
     const std::string_view now = target_now_->substr(repeated_, piece.size());
     // A run of kept lines of the very text is its own bytes: no need to compare them.
     if (now.size() == piece.size() && (now.data() == piece.data() || now == piece)) {
@@ -116,13 +130,16 @@ void TextOutput::Put(std::string_view piece) {
     }
     Diverge();
   }
+  if (Settled()) return;
   if (pending_.size() == kMaxPending) WritePending();
   pending_.push_back(piece);
 }
 
 void TextOutput::Diverge() {
-  replacement_ = BeginFileReplacement(path_, protected_target_);
-  if (repeated_ > 0) pending_.push_back(target_now_->substr(0, repeated_));
+  if (writes_) {
+    replacement_ = BeginFileReplacement(path_, protected_target_);
+    if (repeated_ > 0) pending_.push_back(target_now_->substr(0, repeated_));
+  }
   target_now_.reset();
 }
 

@@ -23,11 +23,15 @@ namespace quarnel {
 // Dropped before Finish, the new file is abandoned and the target stays as it was. Where the bytes
 // of the target as it is now are given (`target_now`), a result of the very same bytes is not
 // written at all: no temporary file, no replace; the file is begun only where the result first
-// differs from them.
+// differs from them. That comparison is all that an output made only to compare does: it says
+// whether writing would change the target, and writes nothing.
 class TextOutput final : public LineEdits {
  public:
   TextOutput(const TextBytes& text, std::u16string path, ProtectedTarget protected_target,
              std::optional<std::string_view> target_now = std::nullopt);
+  // An output made only to compare with `target_now` (none: there is no target): it writes
+  // nothing, and Finish says whether the output written would change the target.
+  TextOutput(const TextBytes& text, std::optional<std::string_view> target_now);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
   ~TextOutput() override;
@@ -40,23 +44,28 @@ class TextOutput final : public LineEdits {
   void Drop(std::string_view line) override;
   // Writes a new line made of `pieces` after the lines walked so far.
   void Add(std::initializer_list<std::string_view> pieces) override;
-  // Writes what is left and puts the new file in the target's place. Raises what WriteFileBytes
-  // raises; so do the calls above, where they write.
-  void Finish();
+  // Writes what is left and puts the new file in the target's place. Returns whether the output
+  // differs from the target now (made only to compare: would have been written). Raises what
+  // WriteFileBytes raises; so do the calls above, where they write.
+  bool Finish();
 
  private:
   void EndRun();
   void PutNewLine(std::initializer_list<std::string_view> pieces);
   void Put(std::string_view piece);
   void WritePending();
-  // Begins the new file, its first piece the part of `target_now_` that the output repeated.
+  // Ends the comparison with `target_now_`, and where the output is written, begins the new file,
+  // its first piece the part of `target_now_` that the output repeated.
   void Diverge();
+  // Made only to compare, and found to differ: nothing is left to do.
+  bool Settled() const { return !writes_ && !target_now_; }
 
   std::string_view text_;
+  bool writes_;  // false: made only to compare
   std::u16string path_;
   ProtectedTarget protected_target_;
   std::unique_ptr<FileReplacement> replacement_;  // begun once the output differs
-  std::optional<std::string_view> target_now_;  // while the output repeats it
+  std::optional<std::string_view> target_now_;    // while the output repeats it
   size_t repeated_ = 0;                          // how much of `target_now_` it has repeated
   // Kept lines of the text, already followed by CR LF there, not yet handed to `pending_`.
   const char* run_begin_ = nullptr;

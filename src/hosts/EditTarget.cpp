@@ -7,6 +7,42 @@
 #include "text/Utf.h"
 
 namespace quarnel {
+namespace {
+
+// The bytes that the HOSTS file holds before the edit, to which its output is compared: none
+// where they are not the walked text's, or where the walked text was converted from them.
+std::optional<std::string_view> BytesBefore(const TextBytes& text, HostsBefore before) {
+  return before == HostsBefore::kWalkedText ? text.Raw() : std::nullopt;
+}
+
+// Hands every line edit to two others, in turn.
+class BothLineEdits final : public LineEdits {
+ public:
+  BothLineEdits(LineEdits& first, LineEdits& second) : first_(first), second_(second) {}
+
+  void Keep(std::string_view line) override {
+    first_.Keep(line);
+    second_.Keep(line);
+  }
+  void Replace(std::string_view line, std::initializer_list<std::string_view> pieces) override {
+    first_.Replace(line, pieces);
+    second_.Replace(line, pieces);
+  }
+  void Drop(std::string_view line) override {
+    first_.Drop(line);
+    second_.Drop(line);
+  }
+  void Add(std::initializer_list<std::string_view> pieces) override {
+    first_.Add(pieces);
+    second_.Add(pieces);
+  }
+
+ private:
+  LineEdits& first_;
+  LineEdits& second_;
+};
+
+}  // namespace
 
 HostsFileTarget::HostsFileTarget() = default;
 HostsFileTarget::~HostsFileTarget() = default;
@@ -15,8 +51,7 @@ LineEdits& HostsFileTarget::Begin(const TextBytes& text, HostsBefore before,
                                   ProtectedTarget protected_target) {
   // The same bytes again are not written: the file stays as it is.
   output_ =
-      std::make_unique<TextOutput>(text, HostsPath(), protected_target,
-                                   before == HostsBefore::kWalkedText ? text.Raw() : std::nullopt);
+      std::make_unique<TextOutput>(text, HostsPath(), protected_target, BytesBefore(text, before));
   return *output_;
 }
 
@@ -27,15 +62,18 @@ HostsDiffTarget::HostsDiffTarget(std::function<void(std::string_view)> emit)
 HostsDiffTarget::~HostsDiffTarget() = default;
 
 LineEdits& HostsDiffTarget::Begin(const TextBytes& text, HostsBefore before, ProtectedTarget) {
-  // With the same lines, the bytes written differ from the file's only where its form does.
-  form_changes_ = before == HostsBefore::kNothing || !IsInWrittenForm(text);
   // The file named as every message names it.
-  output_ = std::make_unique<DiffOutput>(
+  diff_ = std::make_unique<DiffOutput>(
       ToUtf8(CurrentPlatform().GetFullPath(HostsPath())),
       before == HostsBefore::kWalkedText ? OldSide::kWalkedText : OldSide::kEmpty, emit_);
-  return *output_;
+  comparison_ = std::make_unique<TextOutput>(text, BytesBefore(text, before));
+  both_ = std::make_unique<BothLineEdits>(*diff_, *comparison_);
+  return *both_;
 }
 
-void HostsDiffTarget::Finish() { would_change_ = output_->Finish() || form_changes_; }
+void HostsDiffTarget::Finish() {
+  diff_->Finish();
+  would_change_ = comparison_->Finish();
+}
 
 }  // namespace quarnel

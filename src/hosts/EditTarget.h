@@ -51,9 +51,10 @@ class HostsFileTarget final : public EditTarget {
 };
 
 // Hands out the edit as a unified diff of the HOSTS file (DiffOutput, both headers naming the
-// full path of HostsPath) and finds whether writing it would change the file, by the comparison
-// that HostsFileTarget makes: some line changes, or the file's bytes are not the ones written of
-// its lines (there is none, or it is UTF-16, has a mark or other line breaks than CR LF).
+// full path of HostsPath) and finds whether writing it would change the file by the very
+// comparison that HostsFileTarget makes, a TextOutput made only to compare: the bytes written
+// differ from the file's where some line changes, and where the file is not in the written form
+// (there is none, or it is UTF-16, has a mark or other line breaks than CR LF).
 class HostsDiffTarget final : public EditTarget {
  public:
   // `emit(line)` takes each line of the diff, in UTF-8, without a line break.
@@ -69,8 +70,9 @@ class HostsDiffTarget final : public EditTarget {
 
  private:
   std::function<void(std::string_view)> emit_;
-  std::unique_ptr<DiffOutput> output_;
-  bool form_changes_ = false;
+  std::unique_ptr<DiffOutput> diff_;
+  std::unique_ptr<TextOutput> comparison_;
+  std::unique_ptr<LineEdits> both_;  // hands each line edit to `diff_` and `comparison_`
   bool would_change_ = false;
 };
 

@@ -37,6 +37,13 @@ SampleWrites WritesNamed(const std::string& word) {
   throw std::invalid_argument("command-samples.txt: no such kind of write: " + word);
 }
 
+SampleProtection ProtectionNamed(const std::string& word) {
+  if (word == "keeps") return SampleProtection::kKeeps;
+  if (word == "refuses") return SampleProtection::kRefuses;
+  if (word == "sets") return SampleProtection::kSets;
+  throw std::invalid_argument("command-samples.txt: no such way with protection: " + word);
+}
+
 std::vector<CommandSample> ParseSamples(std::string_view text) {
   std::vector<CommandSample> samples;
   while (!text.empty()) {
@@ -45,12 +52,15 @@ std::vector<CommandSample> ParseSamples(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     const std::vector<std::string> words = WordsOf(line);
     if (words.empty() || words[0].starts_with('#')) continue;
-    if (words.size() < 3) {
+    if (words.size() < 4) {
       throw std::invalid_argument("command-samples.txt: a sample without arguments: " +
                                   std::string(line));
     }
-    CommandSample sample{.name = words[0], .writes = WritesNamed(words[1]), .arguments = {}};
-    for (size_t i = 2; i < words.size(); ++i) sample.arguments.push_back(FromUtf8Lenient(words[i]));
+    CommandSample sample{.name = words[0],
+                         .writes = WritesNamed(words[1]),
+                         .protection = ProtectionNamed(words[2]),
+                         .arguments = {}};
+    for (size_t i = 3; i < words.size(); ++i) sample.arguments.push_back(FromUtf8Lenient(words[i]));
     samples.push_back(std::move(sample));
   }
   return samples;
@@ -91,10 +101,43 @@ std::vector<std::u16string> BindSample(const CommandSample& sample, const Sample
   return arguments;
 }
 
+std::set<std::string> ChangedFiles(const FakeFiles& before, const FakeFiles& after) {
+  std::set<std::string> changes;
+  std::set<std::u16string> paths;
+  for (const auto& [path, file] : before) paths.insert(path);
+  for (const auto& [path, file] : after) paths.insert(path);
+  for (const std::u16string& path : paths) {
+    const auto old = before.find(path);
+    const auto now = after.find(path);
+    if (old == before.end() || now == after.end() || old->second.bytes != now->second.bytes) {
+      changes.insert("bytes " + ToUtf8(path));
+    } else if (old->second.attributes != now->second.attributes) {
+      changes.insert("attributes " + ToUtf8(path));
+    }
+  }
+  return changes;
+}
+
+std::set<std::string> ChangesOf(const CommandSample& sample, const SampleInputs& inputs) {
+  switch (sample.writes) {
+    case SampleWrites::kNothing:
+      return {};
+    case SampleWrites::kHostsFile:
+      return {"bytes " + ToUtf8(kFakeHostsPath)};
+    case SampleWrites::kBackup:
+      return {"bytes " + ToUtf8(inputs.backup)};
+    case SampleWrites::kAttributes:
+      return {"attributes " + ToUtf8(kFakeHostsPath)};
+  }
+  return {};
+}
+
 std::u16string SampleCommandLine(const std::vector<std::u16string>& arguments) {
   std::u16string line = u"quarnel.exe";
   for (const std::u16string& argument : arguments) {
-    const bool quoted = argument.empty() || argument.find_first_of(u" \t") != std::u16string::npos;
+    // The splitting takes every code unit from 1 to 32 for a blank.
+    bool quoted = argument.empty();
+    for (char16_t unit : argument) quoted = quoted || (unit >= 1 && unit <= 32);
     line += quoted ? u" \"" + argument + u"\"" : u" " + argument;
   }
   return line;

@@ -2,6 +2,8 @@
 // command-samples.txt, and a fixture on FakeWindows on which every writing sample writes.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,14 @@ namespace quarnel::test {
 
 // What a sample writes when it succeeds.
 enum class SampleWrites { kNothing, kHostsFile, kBackup, kAttributes };
+// What a sample does where the HOSTS file is ReadOnly, Hidden or System: runs as on any other
+// file and keeps its attributes, refuses (access is denied), or sets the attributes itself.
+enum class SampleProtection { kKeeps, kRefuses, kSets };
 
 struct CommandSample {
   std::string name;
   SampleWrites writes = SampleWrites::kNothing;
+  SampleProtection protection = SampleProtection::kKeeps;
   // As listed: command word first, inputs as "{host}", "{entry_file}", ...
   std::vector<std::u16string> arguments;
 
@@ -40,8 +46,20 @@ struct SampleInputs {
 // `sample`'s arguments with every input replaced by its value in `inputs`.
 std::vector<std::u16string> BindSample(const CommandSample& sample, const SampleInputs& inputs);
 
+// The files of a FakePlatform.
+using FakeFiles = std::map<std::u16string, FakePlatform::File>;
+
+// What differs between `before` and `after`: "bytes <path>" for a file whose bytes differ or that
+// only one of them holds, "attributes <path>" for one whose attributes alone differ.
+std::set<std::string> ChangedFiles(const FakeFiles& before, const FakeFiles& after);
+
+// What a successful run of `sample`, bound to `inputs`, changes on a FakeWindows, in the words of
+// ChangedFiles: what the sample says it writes, and nothing else. `inputs` name files by their
+// full paths.
+std::set<std::string> ChangesOf(const CommandSample& sample, const SampleInputs& inputs);
+
 // The command line of a run of `arguments` (program name first), each one quoted where it holds
-// a blank or is empty.
+// a blank (a control character or the space) or is empty.
 std::u16string SampleCommandLine(const std::vector<std::u16string>& arguments);
 
 // A FakeWindows with a HOSTS file, an entry file and a backup file on which every writing sample
