@@ -3,7 +3,7 @@
 // at times words of the HOSTS file; entry-file and backup bytes; at times fuzzed paths), an edit
 // at times previewed with /n, its own words at times in upper case, on fuzzed HOSTS bytes and
 // attributes. Whatever the input: the exit code is 0, 1 or 2, or 3 for a question or a preview; a
-// command refuses (EEntryActive) exactly where the model does; a run that does not succeed leaves
+// command fails where the model refuses, and reports a refusal (EEntryActive, EEntryList, EBlockMarkers) only there; a run that does not succeed leaves
 // the HOSTS file byte for byte as it was; the attributes of the HOSTS file are as before after
 // every command but those that write them (/attr) or that the model says leave Archive alone
 // (/res, which then does); a command succeeds only where the model can read every file that it
@@ -40,7 +40,7 @@ const std::u16string kHosts = u"C:\\Windows\\System32\\drivers\\etc\\hosts";
 const std::u16string kEntryFile = u"C:\\work\\list.txt";
 const std::u16string kBackup = u"C:\\work\\restore.txt";
 
-// Raised by ModelWrites where the model says that the command refuses (EEntryActive).
+// Raised by ModelWrites where the model says that the command refuses (its ModelCommand::refusals).
 struct ModelRefusal {};
 
 // The lines of the file `bytes` as the program reads them. Raises what DecodeTextBytes raises.
@@ -56,13 +56,6 @@ std::string WrittenForm(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text.append(line).append("\r\n");
   return text;
-}
-
-// Whether a line of `output` is the error report of EEntryActive: no answer or diff line starts
-// so.
-bool ReportsEntryActive(const std::string& output) {
-  return output.starts_with("EEntryActive: ") ||
-         output.find("\nEEntryActive: ") != std::string::npos;
 }
 
 // Up to 128 words of `bytes` between blanks and "#", read as UTF-8 as well as they can be: the
@@ -148,7 +141,7 @@ Files ModelWrites(FakePlatform& fake, const ModelCommand* model, const Arguments
 // Whether the row that `arguments` run asks a question, which may answer no (kExitNo).
 bool AsksAQuestion(const Arguments& arguments) {
   const CommandRow* row = FindCommand(arguments);
-  return row != nullptr && std::holds_alternative<Answer (*)(const Arguments&)>(row->operation);
+  return row != nullptr && std::holds_alternative<Question>(row->operation);
 }
 
 }  // namespace
@@ -208,10 +201,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       exit_code != kExitInvalidCommandLine && !((question || preview) && exit_code == kExitNo)) {
     std::abort();
   }
-  // A command line that matches no command reaches no edit; any other refuses where the model does.
-  if (exit_code != kExitInvalidCommandLine && ReportsEntryActive(fake.output) != refused) {
+  // A command line that matches no command reaches no edit; any other fails where the model
+  // refuses, and reports a refusal only there.
+  if (exit_code != kExitInvalidCommandLine && model != nullptr &&
+      (model->ReportsRefusal(fake.output) && !refused)) {
     std::abort();
   }
+  if (exit_code != kExitInvalidCommandLine && refused && exit_code == kExitSuccess) std::abort();
   if (preview) {
     if (fake.files.size() != before.size()) std::abort();
     for (const auto& [path, file] : before) {

@@ -13,5 +13,11 @@ run() { echo "\$ quarnel $*"; WINDIR="$sandbox" build/quarnel "$@"; }
 run /a 0.0.0.0 ads.example
 run /a 0.0.0.0 tracker.example
 run /r tracker.example
+# A block that a deployment owns: its preview, its apply, then a question about one of its names.
+printf '0.0.0.0 ads.corp.example\r\n# the build farm\r\n10.0.0.7 build.corp.example\r\n' \
+  >"$sandbox/corp.txt"
+run /n /sync corp "$sandbox/corp.txt" || true
+run /sync corp "$sandbox/corp.txt"
+run /q build.corp.example
 echo "--- $sandbox/System32/drivers/etc/hosts"
 cat "$sandbox/System32/drivers/etc/hosts"

@@ -21,6 +21,7 @@ trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 # and one name has only disabled entries.
 awk -v n="$lines" 'BEGIN {
   printf "# generated\r\n127.0.0.1 localhost\r\n::1 localhost\r\n";
+  printf "# >>> quarnel corp 1079e4885e48 >>>\r\n10.0.0.5 corp.example\r\n# <<< quarnel corp <<<\r\n";
   for (i = 0; i < n; i++) {
     if (i % 1000 == 500) printf "# 0.0.0.0 off.example\r\n";
     if (i % 50 == 0) printf "# block %d\r\n\r\n", i;
@@ -35,10 +36,12 @@ printf '# restored\r\n127.0.0.1 localhost\r\n' >>"$work/restore.txt"
 
 # The samples' inputs, bound to these files: host9.example is on one line, at 127.0.0.1, which
 # many lines hold; off.example is disabled wherever it is; the entry file lists host9.example at
-# 0.0.0.0 and a new name; the backup (a file of each round's own) starts as the restore text.
+# 0.0.0.0 and a new name, each once, so that it also makes the block "corp", which holds another
+# line; the backup (a file of each round's own) starts as the restore text.
 declare -A inputs=(
   ["{host}"]=host9.example ["{address}"]=127.0.0.1 ["{new_address}"]=10.9.9.9
   ["{disabled_host}"]=off.example ["{entry_file}"]="$work/list.txt" ["{mask}"]="*.example"
+  ["{tag}"]=corp
 )
 
 # Every sample that writes a file: its name, what it does with protection, and its words.

@@ -58,7 +58,7 @@ const ModelCommand* ModelOf(const CommandSample& sample) {
 }
 
 // Runs `sample` with `inputs` on `files` through the program and expects the HOSTS file that the
-// model gives: where the model refuses or cannot read a file, the run fails (EEntryActive for a
+// model gives: where the model refuses or cannot read a file, the run fails (one of its refusals for a
 // refusal) and leaves the HOSTS file as it was. Returns whether the program changed the file.
 bool ExpectTheModelsFile(const CommandSample& sample, const EngineFiles& files,
                          SampleInputs inputs) {
@@ -97,7 +97,7 @@ bool ExpectTheModelsFile(const CommandSample& sample, const EngineFiles& files,
     EXPECT_EQ(*expected, windows.Hosts());
   } else {
     EXPECT_EQ(kExitError, exit_code) << output;
-    EXPECT_EQ(readable, output.find("EEntryActive: ") != std::string::npos) << output;
+    EXPECT_EQ(readable, model->ReportsRefusal(output)) << output;
     EXPECT_EQ(files.hosts, windows.Hosts());
   }
   return windows.Hosts() != files.hosts;
@@ -132,6 +132,12 @@ TEST(ByteEngine, GivesTheModelsFileOnTextsThatStressIt) {
     return line;
   }();
   const Case cases[] = {
+      {.why = "a block of the tag, LF breaks, edited by hand",
+       .hosts = "10.0.0.1 app.example\n# >>> quarnel Corp 1079e4885e48 >>>\n10.0.0.5 corp.example\n"
+                "10.0.0.6 hand.example\n# <<< quarnel Corp <<<\n# 10.0.0.2 old.example\n",
+       .host = u"app.example",
+       .address = u"10.0.0.1",
+       .disabled_host = u"old.example"},
       {.why = "CR LF, the written form",
        .hosts = "# sample\r\n127.0.0.1 localhost\r\n10.0.0.1 app.example www.example\r\n"
                 "# 10.0.0.2 old.example\r\n0.0.0.0 ads.example # blocked\r\n",
@@ -262,7 +268,8 @@ TEST(ByteEngine, GivesTheModelsFileOnTextsThatStressIt) {
                                  .disabled_host = c.disabled_host,
                                  .entry_file = u"",
                                  .backup = u"",
-                                 .mask = u"*"};
+                                 .mask = u"*",
+                                 .tag = u"corp"};
     for (const CommandSample* sample : EditingSamples()) {
       SCOPED_TRACE(sample->name);
       if (ExpectTheModelsFile(*sample, {c.hosts, c.entry_file, c.backup}, inputs)) {
@@ -382,7 +389,8 @@ TEST(ByteEngine, GivesTheModelsFileOnGeneratedFilesOfEveryShape) {
                                  .disabled_host = generate.ArgumentName(),
                                  .entry_file = u"",
                                  .backup = u"",
-                                 .mask = u"*"};
+                                 .mask = u"*",
+                                 .tag = u"corp"};
     SCOPED_TRACE("HOSTS: " + ::testing::PrintToString(files.hosts));
     SCOPED_TRACE("entry file: " + ::testing::PrintToString(files.entry_file));
     SCOPED_TRACE("backup: " + ::testing::PrintToString(files.backup));

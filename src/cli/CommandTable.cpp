@@ -11,10 +11,12 @@
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
 #include "hosts/EntryToggles.h"
+#include "hosts/OwnedBlocks.h"
 #include "hosts/SingleEntryEdits.h"
 #include "maintenance/BackupRestore.h"
 #include "maintenance/DnsFlush.h"
 #include "maintenance/HostsAttributeModes.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -35,10 +37,25 @@ bool HostPasses(const CommandRow& row, const Arguments& arguments) {
   return row.host_argument == 0 || IsHostArgument(ArgumentAt(arguments, row.host_argument));
 }
 
+bool TagPasses(const CommandRow& row, const Arguments& arguments) {
+  return row.tag_argument == 0 || IsBlockTag(ArgumentAt(arguments, row.tag_argument));
+}
+
+// Names, before "Done.", each earlier line that Windows reads in place of an entry of the block:
+// only when the edit is written, since a preview prints its diff alone.
+void ReportShadowedNames(const BlockOutcome& outcome, const EditTarget& target) {
+  if (!target.Writes()) return;
+  for (const ShadowedName& name : outcome.shadowed) {
+    WriteLineAtOnce(FromUtf8Lenient("Line " + std::to_string(name.line_number) + " maps " +
+                                     name.name + " to " + name.address + " before block " +
+                                     outcome.tag + ", so Windows uses that line"));
+  }
+}
+
 // Whether `row` runs `arguments` as they stand: the count, the address checks and the host check.
 bool RunsAsTheyStand(const CommandRow& row, const Arguments& arguments) {
   return row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
-         HostPasses(row, arguments);
+         HostPasses(row, arguments) && TagPasses(row, arguments);
 }
 
 bool IsJsonFlag(std::u16string_view argument) { return LowerAscii(argument) == u"/json"; }
@@ -148,6 +165,23 @@ const std::vector<CommandRow>& CommandTable() {
        .operation = [](const Arguments& a,
                        EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); },
        .closing_line = ClosingLine::kDone},
+      {.word = u"/sync",
+       .argument_count = 3,
+       .tag_argument = 2,
+       .progress_line = u"Syncing block {2} of HOSTS file...",
+       .edit_lock_step = EditLockStep::kHold,
+       .operation =
+           [](const Arguments& a, EditTarget& t) {
+             ReportShadowedNames(SyncBlock(ArgumentAt(a, 2), ArgumentAt(a, 3), t), t);
+           },
+       .closing_line = ClosingLine::kDone},
+      {.word = u"/untag",
+       .argument_count = 2,
+       .tag_argument = 2,
+       .progress_line = u"Removing block {2} from HOSTS file...",
+       .edit_lock_step = EditLockStep::kHold,
+       .operation = [](const Arguments& a, EditTarget& t) { UntagBlock(ArgumentAt(a, 2), t); },
+       .closing_line = ClosingLine::kDone},
       // The questions read the file alone: they take no lock and write nothing.
       {.word = u"/q",
        .argument_count = 2,
@@ -168,6 +202,10 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 1,
        .takes_json = true,
        .operation = [](const Arguments&, AnswerForm form) { return AnswerHostsCheck(form); }},
+      {.word = u"/tags",
+       .argument_count = 1,
+       .takes_json = true,
+       .operation = [](const Arguments&, AnswerForm form) { return AnswerOwnedBlocks(form); }},
       // Runs the editing command after it without writing, and prints the diff of the HOSTS
       // file that it would make: no progress line, no lock (the walk only reads), no "Done.".
       {.word = u"/n", .operands = Operands::kEditingCommand},

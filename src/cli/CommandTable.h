@@ -38,6 +38,7 @@ struct CommandRow {
   size_t argument_count = 0;  // exact, the command word included (not for kEditingCommand)
   AddressChecks address_checks = AddressChecks::kNone;
   size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
+  size_t tag_argument = 0;   // the argument that names a block (IsBlockTag); 0: none
   // Whether a last argument /json beyond the count is the flag that asks this question for its
   // answer in JSON.
   bool takes_json = false;

@@ -13,6 +13,7 @@
 #include "hosts/HostArgument.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
+#include "hosts/OwnedBlocks.h"
 #include "resolver/HostMask.h"
 #include "resolver/HostNameSearch.h"
 #include "resolver/HostsCheck.h"
@@ -133,6 +134,30 @@ Answer AnswerHostsCheck(AnswerForm form) {
     WriteLineBuffered(FromHostsText(counted + " in " + Counted(lines, "line", "lines")));
   }
   return findings == 0 ? Answer::kYes : Answer::kNo;
+}
+
+Answer AnswerOwnedBlocks(AnswerForm form) {
+  const TextBytes hosts = LoadHostsText();
+  const std::vector<OwnedBlock> blocks = ListOwnedBlocks(hosts);
+  if (form == AnswerForm::kJson) {
+    JsonAnswer json(PathJson(), "blocks");
+    for (const OwnedBlock& block : blocks) {
+      json.Add(Json{{"tag", block.tag},
+                    {"begin_line", block.begin_line},
+                    {"end_line", block.end_line},
+                    {"entries", block.entries},
+                    {"edited_by_hand", block.edited_by_hand}});
+    }
+    json.Finish(Json::object());
+  } else {
+    for (const OwnedBlock& block : blocks) {
+      WriteLineBuffered(FromHostsText(block.tag + "\t" + std::to_string(block.begin_line) + "-" +
+                                      std::to_string(block.end_line) + "\t" +
+                                      std::to_string(block.entries) + "\t" +
+                                      (block.edited_by_hand ? "edited by hand" : "as written")));
+    }
+  }
+  return blocks.empty() ? Answer::kNo : Answer::kYes;
 }
 
 }  // namespace quarnel

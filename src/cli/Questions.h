@@ -29,4 +29,9 @@ Answer AnswerEntryList(const std::optional<std::u16string>& mask, AnswerForm for
 // raise.
 Answer AnswerHostsCheck(AnswerForm form);
 
+// /tags: "<tag><TAB><begin line>-<end line><TAB><entries><TAB>as written" (or "edited by hand")
+// for every block whose markers form one, in file order; or the JSON document of those blocks.
+// kYes when there is one. Raises what LoadHostsText and the console raise.
+Answer AnswerOwnedBlocks(AnswerForm form);
+
 }  // namespace quarnel

@@ -55,6 +55,20 @@ class EEntryActive : public Exception {
   EEntryActive(const std::u16string& host, const std::u16string& hosts_full_path);
 };
 
+// The markers of an owned block do not form exactly one block where an edit needs one: the
+// block is refused and nothing is written.
+class EBlockMarkers : public Exception {
+ public:
+  explicit EBlockMarkers(std::u16string message)
+      : Exception(u"EBlockMarkers", std::move(message)) {}
+};
+
+// The entry list of a block holds what no block may hold, or no entry at all.
+class EEntryList : public Exception {
+ public:
+  explicit EEntryList(std::u16string message) : Exception(u"EEntryList", std::move(message)) {}
+};
+
 // Console input or output failed, or a file failed after it was opened.
 class EInOutError : public Exception {
  public:

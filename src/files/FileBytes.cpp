@@ -5,17 +5,11 @@
 #include "platform/Platform.h"
 
 namespace quarnel {
-namespace {
-
-// The system's words for `code`, without the blanks, control characters and full stops that end
-// them.
 std::u16string SystemReason(uint32_t code) {
   std::u16string reason = CurrentPlatform().GetErrorMessage(code);
   while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.')) reason.pop_back();
   return reason;
 }
-
-}  // namespace
 
 std::u16string FileErrorMessage(std::u16string_view what, const std::u16string& path,
                                 uint32_t code) {

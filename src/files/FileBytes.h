@@ -10,6 +10,10 @@
 
 namespace quarnel {
 
+// The system's words for the error `code`, without the blanks, control characters and full stops
+// that end them.
+std::u16string SystemReason(uint32_t code);
+
 // "<what> "<full path>". <the system's reason>", the message of a failed file step.
 std::u16string FileErrorMessage(std::u16string_view what, const std::u16string& path,
                                 uint32_t code);

@@ -313,6 +313,14 @@ InputResult FakePlatform::ReadStandardInputLine() {
   return {};
 }
 
+FileResult FakePlatform::ReadStandardInput(ByteBuffer& bytes) {
+  if (input_error != 0) return {input_error, FileStep::kRead};
+  if (const uint32_t code = CountCall()) return {code, FileStep::kRead};
+  bytes = ByteBuffer(input);
+  input.clear();
+  return {};
+}
+
 void FakePlatform::SetConsoleTitle(const std::u16string& title) { console_title = title; }
 
 std::u16string FakePlatform::GetSystemDirectory() { return system_directory; }

@@ -108,6 +108,7 @@ class FakePlatform final : public Platform {
   uint32_t WriteStandardOutput(std::string_view bytes) override;
   void WriteStandardError(std::string_view bytes) override;
   InputResult ReadStandardInputLine() override;
+  FileResult ReadStandardInput(ByteBuffer& bytes) override;
   void SetConsoleTitle(const std::u16string& title) override;
   std::u16string GetSystemDirectory() override;
   std::optional<std::u16string> GetResolverDataFolder() override;

@@ -209,6 +209,9 @@ class Platform {
   // Reads standard input up to and including a line feed, or to its end (end of file, a broken
   // pipe, Ctrl+Z). The text is dropped.
   virtual InputResult ReadStandardInputLine() = 0;
+  // Reads standard input to its end (end of file or a broken pipe) into `bytes`. Fails at kRead;
+  // no standard input at all is empty input.
+  virtual FileResult ReadStandardInput(ByteBuffer& bytes) = 0;
   // Sets the console window's title; failures are ignored.
   virtual void SetConsoleTitle(const std::u16string& title) = 0;
 

@@ -698,6 +698,19 @@ class PosixPlatform final : public Platform {
     }
   }
 
+  FileResult ReadStandardInput(ByteBuffer& bytes) override {
+    constexpr size_t kPiece = 64 * 1024;
+    for (;;) {
+      bytes.Reserve(bytes.size() + kPiece);
+      const ssize_t size = ::read(STDIN_FILENO, bytes.data() + bytes.size(), kPiece);
+      if (size < 0 && errno == EINTR) continue;
+      if (size < 0 && errno == EBADF) return {};
+      if (size < 0) return {WindowsError(errno), FileStep::kRead};
+      if (size == 0) return {};
+      bytes.Resize(bytes.size() + static_cast<size_t>(size));
+    }
+  }
+
   void SetConsoleTitle(const std::u16string& title) override {
     // A terminal's title is set by an escape sequence; a redirected output gets none.
     if (::isatty(STDOUT_FILENO)) WriteAll(STDOUT_FILENO, "\x1B]0;" + ToUtf8(title) + "\x07");

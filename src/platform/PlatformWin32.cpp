@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "text/Fnv1a.h"
 
 namespace quarnel {
 namespace {
@@ -255,12 +256,10 @@ std::optional<std::wstring> ReadSymbolicLink(const std::wstring& link) {
 
 // A name for the edit lock of `path`: the same for every spelling of its full path.
 std::wstring EditLockName(const std::wstring& full_path) {
-  uint64_t hash = 14695981039346656037ull;
-  for (wchar_t unit : full_path) {
-    hash = (hash ^ static_cast<uint64_t>(towupper(unit))) * 1099511628211ull;
-  }
+  Fnv1a64 hash;
+  for (wchar_t unit : full_path) hash.Add(static_cast<uint64_t>(towupper(unit)));
   wchar_t digits[17] = {};
-  swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash));
+  swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash.Value()));
   return std::wstring(L"quarnel-edit-") + digits;
 }
 
@@ -692,6 +691,23 @@ class Win32Platform final : public Platform {
         return {error == ERROR_BROKEN_PIPE ? 0 : static_cast<uint32_t>(error)};
       }
       if (read == 0 || byte == '\n' || byte == kCtrlZ) return {};
+    }
+  }
+
+  FileResult ReadStandardInput(ByteBuffer& bytes) override {
+    constexpr DWORD kPiece = 64 * 1024;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE) return {};
+    for (;;) {
+      bytes.Reserve(bytes.size() + kPiece);
+      DWORD read = 0;
+      if (!ReadFile(input, bytes.data() + bytes.size(), kPiece, &read, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE) return {};
+        return {static_cast<uint32_t>(error), FileStep::kRead};
+      }
+      if (read == 0) return {};
+      bytes.Resize(bytes.size() + read);
     }
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/LineBreaks.h"
+#include "hosts/BlockMarkers.h"
 #include "hosts/EntryNames.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsEntries.h"
@@ -16,6 +17,15 @@
 
 namespace quarnel {
 namespace {
+
+std::string NearMarkerWords(const NearMarker& near) {
+  if (!near.tag) {
+    return "looks like the marker of a quarnel block but is none, and names no tag: /sync and "
+           "/untag refuse every tag while it stands";
+  }
+  return "looks like a marker of block " + std::string(*near.tag) +
+         " but is none: /sync and /untag of that tag refuse while it stands";
+}
 
 bool IsContinuationByte(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
 
@@ -264,6 +274,8 @@ std::string_view FindingKindName(FindingKind kind) {
       return "too-many-names";
     case FindingKind::kNonAsciiName:
       return "non-ascii-name";
+    case FindingKind::kNearMarker:
+      return "near-marker";
     case FindingKind::kDuplicate:
       return "duplicate";
   }
@@ -302,6 +314,11 @@ size_t CheckHostsText(const TextBytes& hosts, const std::function<void(const Fin
       } else if (!IsBlankLine(line.text) && !IsCommentLine(line.text)) {
         checker.Found(line_number, FindingKind::kNotAnEntry,
                       "neither blank, a comment nor an entry: the resolver ignores this line");
+      }
+      if (MayBeMarker(line.text)) {
+        if (const std::optional<NearMarker> near = ParseNearMarker(line.text)) {
+          checker.Found(line_number, FindingKind::kNearMarker, NearMarkerWords(*near));
+        }
       }
       return;
     }

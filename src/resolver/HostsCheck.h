@@ -19,11 +19,12 @@ enum class FindingKind {
   kTooManyNames,         // more host names than the resolver reads
   kNonAsciiName,         // a host name with characters outside ASCII
   kDuplicate,            // a name that an earlier line of the same address family lists
+  kNearMarker,           // a line that looks like a block's marker but is none
 };
 
 // The name of `kind` in answers for programs: "control-character", "non-ascii-without-mark",
 // "not-an-entry", "invalid-address", "unrecognized-entry", "too-many-names", "non-ascii-name",
-// "duplicate".
+// "duplicate", "near-marker".
 std::string_view FindingKindName(FindingKind kind);
 
 struct Finding {

@@ -46,6 +46,13 @@ inline std::u16string LowerAscii(std::u16string_view text) {
   return lowered;
 }
 
+// The bytes of `text` with A to Z mapped to a to z.
+inline std::string LowerAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& byte : lowered) byte = LowerAscii(byte);
+  return lowered;
+}
+
 // Whether the bytes `first` and `second` are equal once a to z are mapped to A to Z; nothing
 // else is folded.
 inline bool EqualAsciiCaseless(std::string_view first, std::string_view second) {

@@ -46,7 +46,9 @@ kMany = "".join(f"0.0.0.0 ads{i}.example\r\n" if i % 10 == 3 else f"10.0.0.{i} h
                 for i in range(60)).encode()
 kSmall = b"127.0.0.1 localhost\r\n# mine\r\n0.0.0.0 ads.example\r\n"
 # The HOSTS file on which every edit of the samples writes, bound to kInputs and kFiles.
-kSampleHosts = kSmall + b"# 0.0.0.0 old.example\r\n10.1.1.1 app.example\r\n"
+kSampleHosts = (kSmall + b"# 0.0.0.0 old.example\r\n10.1.1.1 app.example\r\n"
+                b"# >>> quarnel corp 1079e4885e48 >>>\r\n10.0.0.5 corp.example\r\n"
+                b"# <<< quarnel corp <<<\r\n")
 kInputs = {
     "{host}": "ads.example",
     "{address}": "0.0.0.0",
@@ -55,6 +57,7 @@ kInputs = {
     "{entry_file}": "list.txt",
     "{backup}": "backup.txt",
     "{mask}": "*.example",
+    "{tag}": "corp",
 }
 kFiles = {
     "list.txt": b"1.1.1.1 ads.example\r\n0.0.0.0 new.example\r\n",

@@ -33,6 +33,11 @@ struct ModelCommand {
   // (EEntryActive). Raises what DecodeTextLines raises for a file that the command reads.
   std::optional<std::string> (*run)(const ModelCall& call);
   ModelAttributes attributes = ModelAttributes::kKept;
+  // The error kinds by which the program reports the command's refusals, separated by blanks.
+  std::string_view refusals = "EEntryActive";
+
+  // Whether a line of `output` reports one of the refusals.
+  bool ReportsRefusal(std::string_view output) const;
 };
 
 // The model of the command word `word` (in any letter case), or nullptr where the model has none.

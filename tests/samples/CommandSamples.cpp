@@ -74,6 +74,7 @@ const std::u16string* ValueOf(std::u16string_view input, const SampleInputs& inp
   if (input == u"{entry_file}") return &inputs.entry_file;
   if (input == u"{backup}") return &inputs.backup;
   if (input == u"{mask}") return &inputs.mask;
+  if (input == u"{tag}") return &inputs.tag;
   return nullptr;
 }
 
@@ -148,7 +149,10 @@ const std::string SampleFixture::kHosts =
     "::1 localhost\r\n"
     "10.0.0.1 app.example\r\n"
     "# 10.0.0.2 old.example\r\n"
-    "0.0.0.0 ads.example # blocked\r\n";
+    "0.0.0.0 ads.example # blocked\r\n"
+    "# >>> quarnel corp 1079e4885e48 >>>\r\n"
+    "10.0.0.5 corp.example\r\n"
+    "# <<< quarnel corp <<<\r\n";
 const std::string SampleFixture::kEntryFile = "10.0.0.9 app.example\r\n0.0.0.0 fresh.example\r\n";
 const std::string SampleFixture::kBackup = "# backup\r\n127.0.0.1 localhost\r\n";
 const SampleInputs SampleFixture::kInputs = {
@@ -159,6 +163,7 @@ const SampleInputs SampleFixture::kInputs = {
     .entry_file = kFakeEntryFilePath,
     .backup = u"C:\\work\\hosts.bak",
     .mask = u"*.example",
+    .tag = u"corp",
 };
 
 void SampleFixture::SetUp(FakeWindows& windows, uint32_t hosts_attributes) {

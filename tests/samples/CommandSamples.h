@@ -40,6 +40,7 @@ struct SampleInputs {
   std::u16string entry_file;
   std::u16string backup;
   std::u16string mask;
+  std::u16string tag;
 };
 
 // `sample`'s arguments with every input replaced by its value in `inputs`.

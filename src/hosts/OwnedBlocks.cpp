@@ -1,0 +1,367 @@
+// OwnedBlocks.cpp: scanning the HOSTS lines for blocks, and /sync, /untag and /tags.
+#include "hosts/OwnedBlocks.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "files/Errors.h"
+#include "hosts/BlockList.h"
+#include "hosts/HostsEntries.h"
+#include "hosts/HostsPath.h"
+#include "hosts/HostsText.h"
+#include "platform/Platform.h"
+#include "text/Ascii.h"
+#include "text/Utf.h"
+
+namespace quarnel {
+namespace {
+
+// The first line of the section that SwitchHosts owns to the end of the file.
+constexpr std::string_view kSwitchHostsStart = "# --- SWITCHHOSTS_CONTENT_START ---";
+// The middle line of hostctl's banner, between two rule lines of "#".
+constexpr std::string_view kHostctlBannerText =
+    "# Content under this line is handled by hostctl. DO NOT EDIT.";
+
+bool IsRuleLine(std::string_view line) {
+  return line.size() >= 2 && line.find_first_not_of('#') == std::string_view::npos;
+}
+
+std::u16string Number(size_t n) { return FromUtf8Lenient(std::to_string(n)); }
+
+std::u16string Shown(std::string_view text) { return FromUtf8Lenient(text); }
+
+// Why the markers of `tag` do not form one block, or nothing when they do (or there are none);
+// `span` is the block where they do.
+std::optional<std::u16string> ProblemOf(const BlockScan& scan, std::string_view tag,
+                                        std::optional<BlockSpan>& span) {
+  span.reset();
+  std::vector<const MarkerLine*> begins, ends;
+  for (const MarkerLine& line : scan.markers) {
+    if (line.near_marker && line.near_marker->Concerns(tag)) {
+      return u"line " + Number(line.line_number) + u" looks like one of its markers but is none";
+    }
+    if (!line.marker || !SameBlockTag(line.marker->tag, tag)) continue;
+    (line.marker->kind == BlockMarker::Kind::kBegin ? begins : ends).push_back(&line);
+  }
+  if (begins.size() > 1) {
+    return u"it has two begin markers, at lines " + Number(begins[0]->line_number) + u" and " +
+           Number(begins[1]->line_number);
+  }
+  if (ends.size() > 1) {
+    return u"it has two end markers, at lines " + Number(ends[0]->line_number) + u" and " +
+           Number(ends[1]->line_number);
+  }
+  if (begins.empty() && ends.empty()) return std::nullopt;
+  if (ends.empty()) {
+    return u"its begin marker at line " + Number(begins[0]->line_number) + u" has no end marker";
+  }
+  if (begins.empty()) {
+    return u"its end marker at line " + Number(ends[0]->line_number) + u" has no begin marker";
+  }
+  const size_t begin = begins[0]->line_number, end = ends[0]->line_number;
+  if (end < begin) {
+    return u"its end marker at line " + Number(end) + u" comes before its begin marker at line " +
+           Number(begin);
+  }
+  // Other tags: a marker between ours, or ours between theirs.
+  std::map<std::string, std::pair<size_t, size_t>> others;  // lowered tag: first begin, last end
+  for (const MarkerLine& line : scan.markers) {
+    if (!line.marker || SameBlockTag(line.marker->tag, tag)) continue;
+    if (line.line_number > begin && line.line_number < end) {
+      return u"line " + Number(line.line_number) + u" between its markers is a marker of block \"" +
+             Shown(line.marker->tag) + u"\"";
+    }
+    auto& [first_begin, last_end] =
+        others.try_emplace(LowerAscii(line.marker->tag), 0, 0).first->second;
+    if (line.marker->kind == BlockMarker::Kind::kBegin) {
+      if (first_begin == 0) first_begin = line.line_number;
+    } else {
+      last_end = line.line_number;
+    }
+    if (first_begin != 0 && first_begin < begin && last_end > end) {
+      return u"it lies between the markers of block \"" + Shown(line.marker->tag) +
+             u"\" at lines " + Number(first_begin) + u" and " + Number(last_end);
+    }
+  }
+  span = BlockSpan{begins[0]->marker->tag, begins[0]->marker->hash, begin, end};
+  return std::nullopt;
+}
+
+// Tells `output` how the lines `old_lines` of a block become `new_lines`: the lines both begin
+// and end with are kept, the others dropped and added. Counts the lines added and removed.
+void ReplaceBlockLines(const std::vector<std::string_view>& old_lines,
+                       const std::vector<std::string>& new_lines, LineEdits& output,
+                       BlockOutcome& outcome) {
+  size_t head = 0;
+  while (head < old_lines.size() && head < new_lines.size() && old_lines[head] == new_lines[head]) {
+    ++head;
+  }
+  size_t tail = 0;
+  while (tail < old_lines.size() - head && tail < new_lines.size() - head &&
+         old_lines[old_lines.size() - 1 - tail] == new_lines[new_lines.size() - 1 - tail]) {
+    ++tail;
+  }
+  for (size_t i = 0; i < head; ++i) output.Keep(old_lines[i]);
+  for (size_t i = head; i < old_lines.size() - tail; ++i) output.Drop(old_lines[i]);
+  for (size_t i = head; i < new_lines.size() - tail; ++i) output.Add({new_lines[i]});
+  for (size_t i = old_lines.size() - tail; i < old_lines.size(); ++i) output.Keep(old_lines[i]);
+
+  std::multiset<std::string_view> before(old_lines.begin(), old_lines.end());
+  std::multiset<std::string_view> after(new_lines.begin(), new_lines.end());
+  for (const std::string_view line : new_lines) {
+    if (const auto found = before.find(line); found != before.end()) {
+      before.erase(found);
+    } else {
+      ++outcome.added;
+    }
+  }
+  for (const std::string_view line : old_lines) {
+    if (const auto found = after.find(line); found != after.end()) {
+      after.erase(found);
+    } else {
+      ++outcome.removed;
+    }
+  }
+}
+
+void KeepOrReplace(std::string_view line, const std::string& wanted, LineEdits& output) {
+  if (line == wanted) {
+    output.Keep(line);
+  } else {
+    output.Replace(line, {wanted});
+  }
+}
+
+// The names of the block's entries that an entry line of `hosts` before line `block_line` maps
+// in the same address family, each with the first such line.
+std::vector<ShadowedName> ShadowedNames(const TextBytes& hosts, size_t block_line,
+                                        const std::vector<std::string>& block_lines) {
+  std::map<std::pair<AddressFamily, std::string>, std::string_view> wanted;
+  for (const std::string& line : block_lines) {
+    if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
+      for (const std::string_view name : entry->names) {
+        wanted.try_emplace({entry->family, LowerAscii(name)}, name);
+      }
+    }
+  }
+  std::vector<ShadowedName> shadowed;
+  size_t line_number = 0;
+  ForEachHostsEntry(
+      hosts, [&](std::string_view) { return ++line_number < block_line; },
+      [&](const HostsEntry& entry) {
+        const AddressFamily family = ParseIpAddress(entry.address)->family;
+        for (const std::string_view name : entry.ReadNames()) {
+          const auto found = wanted.find({family, LowerAscii(name)});
+          if (found == wanted.end()) continue;
+          shadowed.push_back({std::string(found->second), entry.line_number,
+                              std::string(entry.address)});
+          wanted.erase(found);
+        }
+      });
+  std::sort(shadowed.begin(), shadowed.end(),
+            [](const ShadowedName& a, const ShadowedName& b) { return a.line_number < b.line_number; });
+  return shadowed;
+}
+
+// The first of the ascending line numbers `candidates` that lies in no block: between no begin
+// marker of a tag and an end marker of that tag after it.
+std::optional<size_t> FirstLineInNoBlock(const std::vector<MarkerLine>& markers,
+                                         const std::vector<size_t>& candidates) {
+  if (candidates.empty()) return std::nullopt;
+  std::map<std::string, std::pair<size_t, size_t>> spans;  // lowered tag: first begin, last end
+  for (const MarkerLine& line : markers) {
+    if (!line.marker) continue;
+    auto& [first_begin, last_end] = spans[LowerAscii(line.marker->tag)];
+    if (line.marker->kind == BlockMarker::Kind::kBegin) {
+      if (first_begin == 0) first_begin = line.line_number;
+    } else {
+      last_end = line.line_number;
+    }
+  }
+  std::vector<std::pair<size_t, size_t>> blocks;
+  for (const auto& [tag, span] : spans) {
+    if (span.first != 0 && span.second > span.first) blocks.push_back(span);
+  }
+  std::sort(blocks.begin(), blocks.end());
+  // One sweep: the furthest end of the blocks that begin before each candidate.
+  size_t furthest_end = 0;
+  auto next = blocks.begin();
+  for (const size_t line : candidates) {
+    for (; next != blocks.end() && next->first < line; ++next) {
+      furthest_end = std::max(furthest_end, next->second);
+    }
+    if (furthest_end <= line) return line;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+BlockScan ScanBlocks(const TextBytes& hosts) {
+  BlockScan scan;
+  // The lines that open a section which its program owns to the end of the file. A list may
+  // hold such a line as a comment; in a block it opens no section.
+  std::vector<size_t> tail_sections;
+  std::string_view before_last, last;
+  ForEachTextLine(hosts, [&](std::string_view line, bool) {
+    const size_t line_number = ++scan.line_count;
+    if (MayBeMarker(line)) {
+      if (std::optional<BlockMarker> marker = ParseBlockMarker(line)) {
+        scan.markers.push_back({line_number, marker, std::nullopt});
+      } else if (std::optional<NearMarker> near = ParseNearMarker(line)) {
+        scan.markers.push_back({line_number, std::nullopt, near});
+      }
+      if (line == kSwitchHostsStart) {
+        tail_sections.push_back(line_number);
+      } else if (line_number >= 3 && IsRuleLine(line) && last == kHostctlBannerText &&
+                 IsRuleLine(before_last)) {
+        tail_sections.push_back(line_number - 2);
+      }
+    }
+    before_last = last;
+    last = line;
+  });
+  scan.new_block_line =
+      FirstLineInNoBlock(scan.markers, tail_sections).value_or(scan.line_count + 1);
+  return scan;
+}
+
+std::optional<BlockSpan> FindBlock(const BlockScan& scan, std::string_view tag,
+                                   const std::u16string& shown_hosts_path) {
+  std::optional<BlockSpan> span;
+  if (const std::optional<std::u16string> problem = ProblemOf(scan, tag, span)) {
+    throw EBlockMarkers(u"Block \"" + Shown(tag) + u"\" of \"" + shown_hosts_path +
+                        u"\" cannot be edited: " + *problem + u"; nothing was written");
+  }
+  return span;
+}
+
+BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
+                       EditTarget& target) {
+  const std::vector<std::string> lines =
+      BlockLinesOfList(ReadBlockList(list_path), ShownListPath(list_path));
+  const bool hosts_exists = HostsFileExists();
+  const TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
+  const std::string tag_bytes = ToUtf8(tag);
+  const BlockScan scan = ScanBlocks(hosts);
+  const std::optional<BlockSpan> span = FindBlock(scan, tag_bytes, HostsFullPath());
+
+  BlockOutcome outcome;
+  outcome.tag = span ? std::string(span->tag) : tag_bytes;
+  outcome.begin_line = span ? span->begin_line : scan.new_block_line;
+  outcome.end_line = outcome.begin_line + lines.size() + 1;
+  outcome.shadowed = ShadowedNames(hosts, outcome.begin_line, lines);
+  BlockHash hash;
+  for (const std::string& line : lines) hash.AddLine(line);
+  const std::string begin_marker = BeginMarkerLine(outcome.tag, hash.Digits());
+  const std::string end_marker = EndMarkerLine(outcome.tag);
+
+  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+  LineEdits& output =
+      target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
+                   ProtectedTarget::kReplaceKeepingAttributes);
+  const auto add_block = [&] {
+    output.Add({begin_marker});
+    for (const std::string& line : lines) output.Add({line});
+    output.Add({end_marker});
+    outcome.added = lines.size();
+  };
+  size_t line_number = 0;
+  std::vector<std::string_view> old_lines;
+  BlockHash old_hash;
+  ForEachTextLine(hosts, [&](std::string_view line, bool) {
+    ++line_number;
+    if (!span) {
+      if (line_number == scan.new_block_line) add_block();
+      output.Keep(line);
+    } else if (line_number == span->begin_line) {
+      KeepOrReplace(line, begin_marker, output);
+    } else if (line_number > span->begin_line && line_number < span->end_line) {
+      old_lines.push_back(line);
+      old_hash.AddLine(line);
+    } else if (line_number == span->end_line) {
+      ReplaceBlockLines(old_lines, lines, output, outcome);
+      outcome.edited_by_hand = old_hash.Digits() != span->hash;
+      KeepOrReplace(line, end_marker, output);
+    } else {
+      output.Keep(line);
+    }
+  });
+  if (!span && scan.new_block_line > scan.line_count) add_block();
+  target.Finish();
+  return outcome;
+}
+
+BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target) {
+  const TextBytes hosts = LoadHostsText();
+  const std::string tag_bytes = ToUtf8(tag);
+  const std::optional<BlockSpan> span = FindBlock(ScanBlocks(hosts), tag_bytes, HostsFullPath());
+  BlockOutcome outcome;
+  outcome.tag = span ? std::string(span->tag) : tag_bytes;
+  // Without a block nothing is written, not even a file of another form in the written form.
+  if (!span) return outcome;
+  LineEdits& output =
+      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
+  size_t line_number = 0;
+  BlockHash old_hash;
+  ForEachTextLine(hosts, [&](std::string_view line, bool) {
+    ++line_number;
+    if (line_number < span->begin_line || line_number > span->end_line) {
+      output.Keep(line);
+      return;
+    }
+    output.Drop(line);
+    if (line_number == span->begin_line || line_number == span->end_line) return;
+    old_hash.AddLine(line);
+    ++outcome.removed;
+  });
+  outcome.edited_by_hand = old_hash.Digits() != span->hash;
+  target.Finish();
+  return outcome;
+}
+
+std::vector<OwnedBlock> ListOwnedBlocks(const TextBytes& hosts) {
+  const BlockScan scan = ScanBlocks(hosts);
+  std::vector<BlockSpan> spans;
+  for (const MarkerLine& line : scan.markers) {
+    if (!line.marker || line.marker->kind != BlockMarker::Kind::kBegin) continue;
+    std::optional<BlockSpan> span;
+    if (!ProblemOf(scan, line.marker->tag, span) && span &&
+        span->begin_line == line.line_number) {
+      spans.push_back(*span);
+    }
+  }
+  std::vector<OwnedBlock> blocks;
+  std::vector<BlockHash> hashes(spans.size());
+  for (const BlockSpan& span : spans) {
+    blocks.push_back({std::string(span.tag), span.begin_line, span.end_line, 0, false});
+  }
+  // Blocks do not overlap, and come in file order: one walk, one block at a time.
+  const auto block_of = [&](size_t line_number) -> std::optional<size_t> {
+    const auto after = std::upper_bound(
+        spans.begin(), spans.end(), line_number,
+        [](size_t n, const BlockSpan& span) { return n < span.begin_line; });
+    if (after == spans.begin()) return std::nullopt;
+    const size_t index = static_cast<size_t>(after - spans.begin()) - 1;
+    if (line_number <= spans[index].begin_line || line_number >= spans[index].end_line) {
+      return std::nullopt;
+    }
+    return index;
+  };
+  size_t line_number = 0;
+  ForEachTextLine(hosts, [&](std::string_view line, bool) {
+    if (const auto index = block_of(++line_number)) hashes[*index].AddLine(line);
+  });
+  line_number = 0;
+  ForEachHostsEntry(
+      hosts, [&](std::string_view) { return block_of(++line_number).has_value(); },
+      [&](const HostsEntry& entry) { ++blocks[*block_of(entry.line_number)].entries; });
+  for (size_t i = 0; i < spans.size(); ++i) {
+    blocks[i].edited_by_hand = hashes[i].Digits() != spans[i].hash;
+  }
+  return blocks;
+}
+
+}  // namespace quarnel
