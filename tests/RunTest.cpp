@@ -61,7 +61,13 @@ std::map<std::u16string, std::string> BytesOf(const test::FakeFiles& files) {
   return bytes;
 }
 
-std::string QuotedHostsPath() { return "\"" + ToUtf8(test::kFakeHostsPath) + "\""; }
+// Appended piece by piece: mingw's GCC warns wrongly of a literal added to a temporary string.
+std::string QuotedHostsPath() {
+  std::string quoted(1, '"');
+  quoted += ToUtf8(test::kFakeHostsPath);
+  quoted += '"';
+  return quoted;
+}
 
 TEST_F(RunTest, FailedEditLeavesTheFileAndItsProtection) {
   windows_.SetHosts("1.1.1.1 ads\r\n", kAttributeReadOnly);
