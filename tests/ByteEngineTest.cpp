@@ -97,7 +97,7 @@ bool ExpectTheModelsFile(const CommandSample& sample, const EngineFiles& files,
     EXPECT_EQ(*expected, windows.Hosts());
   } else {
     EXPECT_EQ(kExitError, exit_code) << output;
-    EXPECT_EQ(readable, model->ReportsRefusal(output)) << output;
+    EXPECT_EQ(readable, model->ReportsRefusal(test::OutputAsLines(output))) << output;
     EXPECT_EQ(files.hosts, windows.Hosts());
   }
   return windows.Hosts() != files.hosts;

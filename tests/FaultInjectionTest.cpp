@@ -3,6 +3,8 @@
 // behind.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <iostream>
 #include <optional>
@@ -119,7 +121,13 @@ std::vector<std::string> LinesOf(const std::string& output) {
   return lines;
 }
 
+// The error line, or the JSON document of an error for a command run for its JSON.
 bool IsErrorLine(const std::string& line) {
+  if (line.starts_with('{')) {
+    const nlohmann::json document = nlohmann::json::parse(line, nullptr, false);
+    return document.is_object() && document.contains("error") &&
+           document["error"].value("kind", "").starts_with('E');
+  }
   return line.starts_with('E') && line.find(": ") != std::string::npos;
 }
 

@@ -132,7 +132,8 @@ TEST(Preview, AgreesWithTheEditThatFollowsIt) {
         continue;
       }
       EXPECT_EQ(done.written ? kExitNo : kExitSuccess, preview.exit_code);
-      const test::AppliedDiff applied = test::ApplyUnifiedDiff(LinesOf(hosts), preview.output);
+      const test::AppliedDiff applied =
+          test::ApplyUnifiedDiff(LinesOf(hosts), test::OutputAsLines(preview.output));
       EXPECT_EQ("", applied.error) << preview.output;
       EXPECT_EQ(LinesOf(done.hosts), applied.lines) << preview.output;
     }

@@ -7,6 +7,7 @@
 #include "cli/AddressCheck.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/EditAnswer.h"
 #include "cli/EditLock.h"
 #include "hosts/AddressReplacement.h"
 #include "hosts/EntryFileEdits.h"
@@ -41,10 +42,10 @@ bool TagPasses(const CommandRow& row, const Arguments& arguments) {
   return row.tag_argument == 0 || IsBlockTag(ArgumentAt(arguments, row.tag_argument));
 }
 
-// Names, before "Done.", each earlier line that Windows reads in place of an entry of the block:
-// only when the edit is written, since a preview prints its diff alone.
-void ReportShadowedNames(const BlockOutcome& outcome, const EditTarget& target) {
-  if (!target.Writes()) return;
+// Names, before "Done.", each earlier line that Windows reads in place of an entry of the block.
+void ReportShadowedNames(const EditReport& report) {
+  if (!report.block) return;
+  const BlockOutcome& outcome = *report.block;
   for (const ShadowedName& name : outcome.shadowed) {
     WriteLineAtOnce(FromUtf8Lenient("Line " + std::to_string(name.line_number) + " maps " +
                                      name.name + " to " + name.address + " before block " +
@@ -67,16 +68,46 @@ Arguments ArgumentsAfterWord(const Arguments& arguments) {
   return rest;
 }
 
-// Runs the edit of `arguments` into a diff on standard output. kWouldWrite where the edit would
-// change the HOSTS file.
+// The lowered command word of `arguments`, as UTF-8.
+std::string LoweredWord(const Arguments& arguments) {
+  return ToUtf8(LowerAscii(ArgumentAt(arguments, 1)));
+}
+
+// Runs the edit of `arguments` into a diff on standard output, or with its /json flag into the
+// document of the edit. kWouldWrite where the edit would change the HOSTS file.
 CommandOutcome PreviewEdit(const Arguments& arguments) {
   const CommandRow* row = FindCommand(arguments);
   assert(row != nullptr && IsEdit(*row));
-  Utf8LineBatch lines;
-  HostsDiffTarget target([&lines](std::string_view line) { lines.Add(line); });
-  std::get<Edit>(row->operation)(arguments, target);
-  lines.Finish();
-  return target.WouldChange() ? CommandOutcome::kWouldWrite : CommandOutcome::kSuccess;
+  const Edit edit = std::get<Edit>(row->operation);
+  bool would_change = false;
+  if (HasJsonFlag(*row, arguments)) {
+    JsonDiffText diff;
+    HostsDiffTarget target([&diff](std::string_view line) { diff.Add(line); });
+    const EditReport report = edit(arguments, target);
+    would_change = target.WouldChange();
+    WriteEditJson(LoweredWord(arguments), would_change, diff, report.block);
+  } else {
+    Utf8LineBatch lines;
+    HostsDiffTarget target([&lines](std::string_view line) { lines.Add(line); });
+    edit(arguments, target);
+    lines.Finish();
+    would_change = target.WouldChange();
+  }
+  return would_change ? CommandOutcome::kWouldWrite : CommandOutcome::kSuccess;
+}
+
+// Runs the edit of `row` under the edit lock into the HOSTS file, and writes the document of
+// what it changed in place of every line.
+void RunEditForJson(const CommandRow& row, const Arguments& arguments) {
+  JsonDiffText diff;
+  HostsFileTarget target([&diff](std::string_view line) { diff.Add(line); });
+  EditReport report;
+  {
+    std::optional<EditLock> lock;
+    if (row.edit_lock_step == EditLockStep::kHold) lock.emplace();
+    report = std::get<Edit>(row.operation)(arguments, target);
+  }
+  WriteEditJson(LoweredWord(arguments), target.Changed(), diff, report.block);
 }
 
 }  // namespace
@@ -89,43 +120,64 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 3,
        .progress_line = u"Adding entry to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a,
-                       EditTarget& t) { AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/r",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a, EditTarget& t) { RemoveEntry(ArgumentAt(a, 2), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         RemoveEntry(ArgumentAt(a, 2), t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/d",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Disabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a, EditTarget& t) { DisableEntry(ArgumentAt(a, 2), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         DisableEntry(ArgumentAt(a, 2), t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/e",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Enabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a, EditTarget& t) { EnableEntry(ArgumentAt(a, 2), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         EnableEntry(ArgumentAt(a, 2), t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/am",
        .argument_count = 2,
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a,
-                       EditTarget& t) { AddEntriesFromFile(ArgumentAt(a, 2), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         AddEntriesFromFile(ArgumentAt(a, 2), t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/rm",
        .argument_count = 2,
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a,
-                       EditTarget& t) { RemoveEntriesFromFile(ArgumentAt(a, 2), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         RemoveEntriesFromFile(ArgumentAt(a, 2), t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/b",
        .argument_count = 2,
@@ -137,13 +189,21 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a, EditTarget& t) { RestoreHosts(ArgumentAt(a, 2), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         RestoreHosts(ArgumentAt(a, 2), t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/res",
        .argument_count = 1,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments&, EditTarget& t) { RestoreHosts(u"", t); },
+       .takes_json = true,
+       .operation = [](const Arguments&, EditTarget& t) -> EditReport {
+         RestoreHosts(u"", t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       // Holds the lock: an edit that gives the new file the old one's attributes must not race
       // with a change of them.
@@ -162,25 +222,31 @@ const std::vector<CommandRow>& CommandTable() {
        .address_checks = AddressChecks::kSecondAndThird,
        .progress_line = u"Replacing IP {2} with {3} ...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a,
-                       EditTarget& t) { ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t);
+         return {};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/sync",
        .argument_count = 3,
        .tag_argument = 2,
        .progress_line = u"Syncing block {2} of HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation =
-           [](const Arguments& a, EditTarget& t) {
-             ReportShadowedNames(SyncBlock(ArgumentAt(a, 2), ArgumentAt(a, 3), t), t);
-           },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         return {SyncBlock(ArgumentAt(a, 2), ArgumentAt(a, 3), t)};
+       },
        .closing_line = ClosingLine::kDone},
       {.word = u"/untag",
        .argument_count = 2,
        .tag_argument = 2,
        .progress_line = u"Removing block {2} from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .operation = [](const Arguments& a, EditTarget& t) { UntagBlock(ArgumentAt(a, 2), t); },
+       .takes_json = true,
+       .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
+         return {UntagBlock(ArgumentAt(a, 2), t)};
+       },
        .closing_line = ClosingLine::kDone},
       // The questions read the file alone: they take no lock and write nothing.
       {.word = u"/q",
@@ -243,6 +309,16 @@ bool HasJsonFlag(const CommandRow& row, const Arguments& arguments) {
   return row.takes_json && ArgumentCount(arguments) == row.argument_count + 1;
 }
 
+std::optional<std::string> JsonCommandWord(const CommandRow& row, const Arguments& arguments) {
+  if (row.operands == Operands::kEditingCommand) {
+    const Arguments edit_arguments = ArgumentsAfterWord(arguments);
+    const CommandRow* edit = FindCommand(edit_arguments);
+    return edit != nullptr ? JsonCommandWord(*edit, edit_arguments) : std::nullopt;
+  }
+  if (!HasJsonFlag(row, arguments)) return std::nullopt;
+  return LoweredWord(arguments);
+}
+
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments) {
   std::u16string line;
   for (size_t pos = 0; pos < progress_line.size(); ++pos) {
@@ -260,6 +336,10 @@ std::u16string ExpandProgressLine(std::u16string_view progress_line, const Argum
 
 CommandOutcome RunCommand(const CommandRow& row, const Arguments& arguments) {
   if (row.operands == Operands::kEditingCommand) return PreviewEdit(ArgumentsAfterWord(arguments));
+  if (IsEdit(row) && HasJsonFlag(row, arguments)) {
+    RunEditForJson(row, arguments);
+    return CommandOutcome::kSuccess;
+  }
   if (!row.progress_line.empty()) {
     WriteLineAtOnce(ExpandProgressLine(row.progress_line, arguments));
   }
@@ -274,7 +354,7 @@ CommandOutcome RunCommand(const CommandRow& row, const Arguments& arguments) {
       if ((*question)(arguments, form) == Answer::kNo) outcome = CommandOutcome::kAnsweredNo;
     } else {
       HostsFileTarget target;
-      std::get<Edit>(row.operation)(arguments, target);
+      ReportShadowedNames(std::get<Edit>(row.operation)(arguments, target));
     }
   }
   if (row.closing_line == ClosingLine::kDone) WriteLineAtOnce(u"Done.");

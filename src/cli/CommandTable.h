@@ -1,6 +1,7 @@
 // CommandTable.h: the commands, one row each, and the dispatch that runs the matching row.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -9,6 +10,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Questions.h"
 #include "hosts/EditTarget.h"
+#include "hosts/OwnedBlocks.h"
 
 namespace quarnel {
 
@@ -22,13 +24,18 @@ enum class EditLockStep { kNone, kHold };
 // command that the row runs without writing (/n).
 enum class Operands { kOwn, kEditingCommand };
 
+// What an edit tells besides its walk: the block that /sync or /untag worked on.
+struct EditReport {
+  std::optional<BlockOutcome> block;
+};
+
 // What a row runs: a step that changes or does something; a question, whose answer ends the run
 // with kExitSuccess or kExitNo; or an edit of the HOSTS file, told to the target that the run
 // hands it (the file itself, or under /n a diff of it). None for the /n row, which runs the edit
 // after its word.
 using Step = void (*)(const Arguments&);
 using Question = Answer (*)(const Arguments&, AnswerForm form);
-using Edit = void (*)(const Arguments&, EditTarget& target);
+using Edit = EditReport (*)(const Arguments&, EditTarget& target);
 using Operation = std::variant<std::monostate, Step, Question, Edit>;
 
 // One command. A row names its word, its count and what it runs; every other column is "none"
@@ -39,12 +46,12 @@ struct CommandRow {
   AddressChecks address_checks = AddressChecks::kNone;
   size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
   size_t tag_argument = 0;   // the argument that names a block (IsBlockTag); 0: none
-  // Whether a last argument /json beyond the count is the flag that asks this question for its
-  // answer in JSON.
-  bool takes_json = false;
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line = {};
   EditLockStep edit_lock_step = EditLockStep::kNone;
+  // Whether a last argument /json beyond the count is the flag that asks this question for its
+  // answer, or this edit for its report, in JSON.
+  bool takes_json = false;
   Operation operation = {};
   ClosingLine closing_line = ClosingLine::kNone;
   // With kEditingCommand, the count, checks and operation are those of the edit's row that the
@@ -69,6 +76,10 @@ const CommandRow* FindCommand(const Arguments& arguments);
 // Whether `arguments`, a command line that FindCommand matched to `row`, end in its /json flag.
 bool HasJsonFlag(const CommandRow& row, const Arguments& arguments);
 
+// The lowered command word of the command that `arguments`, matched to `row`, run in JSON: its
+// own, or under /n the edit's; nothing where they do not end in that command's /json flag.
+std::optional<std::string> JsonCommandWord(const CommandRow& row, const Arguments& arguments);
+
 // `progress_line` with each "{2}" and "{3}" replaced by that argument.
 std::u16string ExpandProgressLine(std::u16string_view progress_line, const Arguments& arguments);
 
@@ -79,8 +90,9 @@ enum class CommandOutcome { kSuccess, kAnsweredNo, kWouldWrite };
 
 // Runs `row`: its progress line, edit lock, operation (an edit told to the HOSTS file) and closing
 // line; for a row of kEditingCommand, the edit after its word told to a unified diff on standard
-// output, with no lock, progress or closing line. Raises what the operation or a console line
-// raises.
+// output, with no lock, progress or closing line. With its /json flag, an edit (under /n too)
+// writes the one document of WriteEditJson in place of every line. Raises what the operation or
+// a console line raises.
 CommandOutcome RunCommand(const CommandRow& row, const Arguments& arguments);
 
 }  // namespace quarnel

@@ -2,10 +2,13 @@
 #include "cli/Run.h"
 
 #include <new>
+#include <optional>
+#include <string>
 
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
+#include "cli/EditAnswer.h"
 #include "cli/UsageScreen.h"
 #include "hosts/HostsPath.h"
 #include "platform/Platform.h"
@@ -53,7 +56,20 @@ int Run() {
       WriteLineAtOnce(u"Invalid command line. Run quarnel /? for usage.");
       return kExitInvalidCommandLine;
     }
-    return ExitCodeOf(RunCommand(*row, arguments));
+    // A command run for its JSON reports its error as JSON too, where the program that runs it
+    // reads.
+    const std::optional<std::string> json_command = JsonCommandWord(*row, arguments);
+    try {
+      return ExitCodeOf(RunCommand(*row, arguments));
+    } catch (const Exception& error) {
+      if (!json_command) throw;
+      WriteErrorJson(*json_command, error);
+      return kExitError;
+    } catch (const std::bad_alloc&) {
+      if (!json_command) throw;
+      WriteErrorJson(*json_command, EOutOfMemory());
+      return kExitError;
+    }
   } catch (const Exception& error) {
     ReportError(error);
     return kExitError;

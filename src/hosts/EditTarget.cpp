@@ -42,9 +42,19 @@ class BothLineEdits final : public LineEdits {
   LineEdits& second_;
 };
 
+// The diff of the HOSTS file, both headers naming it as every message names it.
+std::unique_ptr<DiffOutput> HostsDiff(HostsBefore before,
+                                      std::function<void(std::string_view)> emit) {
+  return std::make_unique<DiffOutput>(
+      ToUtf8(HostsFullPath()),
+      before == HostsBefore::kWalkedText ? OldSide::kWalkedText : OldSide::kEmpty,
+      std::move(emit));
+}
+
 }  // namespace
 
-HostsFileTarget::HostsFileTarget() = default;
+HostsFileTarget::HostsFileTarget(std::function<void(std::string_view)> emit_diff)
+    : emit_diff_(std::move(emit_diff)) {}
 HostsFileTarget::~HostsFileTarget() = default;
 
 LineEdits& HostsFileTarget::Begin(const TextBytes& text, HostsBefore before,
@@ -52,20 +62,23 @@ LineEdits& HostsFileTarget::Begin(const TextBytes& text, HostsBefore before,
   // The same bytes again are not written: the file stays as it is.
   output_ =
       std::make_unique<TextOutput>(text, HostsPath(), protected_target, BytesBefore(text, before));
-  return *output_;
+  if (!emit_diff_) return *output_;
+  diff_ = HostsDiff(before, emit_diff_);
+  both_ = std::make_unique<BothLineEdits>(*output_, *diff_);
+  return *both_;
 }
 
-void HostsFileTarget::Finish() { output_->Finish(); }
+void HostsFileTarget::Finish() {
+  changed_ = output_->Finish();
+  if (diff_) diff_->Finish();
+}
 
 HostsDiffTarget::HostsDiffTarget(std::function<void(std::string_view)> emit)
     : emit_(std::move(emit)) {}
 HostsDiffTarget::~HostsDiffTarget() = default;
 
 LineEdits& HostsDiffTarget::Begin(const TextBytes& text, HostsBefore before, ProtectedTarget) {
-  // The file named as every message names it.
-  diff_ = std::make_unique<DiffOutput>(
-      ToUtf8(HostsFullPath()),
-      before == HostsBefore::kWalkedText ? OldSide::kWalkedText : OldSide::kEmpty, emit_);
+  diff_ = HostsDiff(before, emit_);
   comparison_ = std::make_unique<TextOutput>(text, BytesBefore(text, before));
   both_ = std::make_unique<BothLineEdits>(*diff_, *comparison_);
   return *both_;

@@ -35,19 +35,27 @@ class EditTarget {
 };
 
 // Writes the edit into the HOSTS file through a TextOutput, and nothing where the file holds the
-// very bytes already.
+// very bytes already. Given `emit_diff`, it also hands out the edit as HostsDiffTarget does, so
+// that a run can tell what it wrote: the diff's lines are handed out as the walk goes, and are
+// the change only once Finish has written it.
 class HostsFileTarget final : public EditTarget {
  public:
-  HostsFileTarget();
+  explicit HostsFileTarget(std::function<void(std::string_view)> emit_diff = nullptr);
   ~HostsFileTarget() override;
 
   bool Writes() const override { return true; }
   LineEdits& Begin(const TextBytes& text, HostsBefore before,
                    ProtectedTarget protected_target) override;
   void Finish() override;
+  // Whether Finish changed the HOSTS file (false where the edit was never begun).
+  bool Changed() const { return changed_; }
 
  private:
+  std::function<void(std::string_view)> emit_diff_;
   std::unique_ptr<TextOutput> output_;
+  std::unique_ptr<DiffOutput> diff_;
+  std::unique_ptr<LineEdits> both_;  // hands each line edit to `output_` and `diff_`
+  bool changed_ = false;
 };
 
 // Hands out the edit as a unified diff of the HOSTS file (DiffOutput, both headers naming the

@@ -16,6 +16,7 @@ cannot share has one home here: where files are, how the program names paths, ho
 kept, and the system's words for an error, which only the native run compares.
 """
 import argparse
+import json
 import os
 import re
 import resource
@@ -700,6 +701,10 @@ class CaseRun:
             if argument is None and name == "json-hosts":
                 # The HOSTS path as a JSON string writes it: backslashes doubled.
                 return self.launcher.program_hosts().replace("\\", "\\\\")
+            if argument is not None and name == "json" and argument in self.case.defines:
+                # The define as the inside of a JSON string: escaped as the program escapes it.
+                text = self.case.defines[argument].expand(self)
+                return json.dumps(text, ensure_ascii=False)[1:-1]
             if argument is None and name == "root":
                 return self.launcher.program_path("")
             if argument is not None and name == "path":

@@ -11,6 +11,7 @@ set(quarnel_case_files
   HostileFiles.cases
   HostsFile.cases
   InvalidCommandLine.cases
+  Json.cases
   Maintenance.cases
   Output.cases
   Questions.cases

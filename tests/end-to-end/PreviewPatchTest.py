@@ -15,6 +15,7 @@ is UTF-16, has a mark or other breaks, an empty file where there is none), and t
 be the bytes that the command wrote.
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -114,11 +115,23 @@ def bind(arguments):
     return [kInputs[word] if word.startswith("{") else word for word in arguments]
 
 
+def as_lines(output):
+    """A run's output as a run without /json prints it: a JSON document of an edit as its diff,
+    one of an error as its line "<kind>: <words>"; any other output as it stands."""
+    if not output.startswith(b"{"):
+        return output
+    document = json.loads(output)
+    if "diff" in document:
+        return document["diff"].encode("utf-8")
+    error = document["error"]
+    return f"{error['kind']}: {error['words']}\r\n".encode("utf-8")
+
+
 def run(program, windir, words):
     result = subprocess.run([program] + words, cwd=windir, env=dict(os.environ, WINDIR=windir),
                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, timeout=120)
-    return result.returncode, result.stdout, result.stderr
+    return result.returncode, as_lines(result.stdout), result.stderr
 
 
 def snapshot(folder):

@@ -1,6 +1,8 @@
 // CommandSamples.cpp: command-samples.txt read once, and the fixture that every sample writes on.
 #include "samples/CommandSamples.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cassert>
 #include <stdexcept>
 #include <string_view>
@@ -170,6 +172,16 @@ void SampleFixture::SetUp(FakeWindows& windows, uint32_t hosts_attributes) {
   windows.SetHosts(kHosts, hosts_attributes);
   windows.SetEntryFile(kEntryFile);
   windows.fake.AddFile(kInputs.backup, kBackup);
+}
+
+std::string OutputAsLines(const std::string& output) {
+  if (!output.starts_with('{')) return output;
+  const nlohmann::json document = nlohmann::json::parse(output, nullptr, false);
+  if (!document.is_object()) return output;
+  if (document.contains("diff")) return document["diff"].get<std::string>();
+  if (!document.contains("error")) return output;
+  const nlohmann::json& error = document["error"];
+  return error["kind"].get<std::string>() + ": " + error["words"].get<std::string>() + "\r\n";
 }
 
 }  // namespace quarnel::test

@@ -62,6 +62,11 @@ std::set<std::string> ChangesOf(const CommandSample& sample, const SampleInputs&
 // a blank (a control character or the space) or is empty.
 std::u16string SampleCommandLine(const std::vector<std::u16string>& arguments);
 
+// The output of a run as a run without /json prints it: for a JSON document of an edit its
+// "diff", for one of an error its line "<kind>: <words>", CR LF after each; any other output as it
+// stands. So a test that reads diffs and error lines reads the samples run for their JSON too.
+std::string OutputAsLines(const std::string& output);
+
 // A FakeWindows with a HOSTS file, an entry file and a backup file on which every writing sample
 // changes what it writes, and the inputs that name them.
 struct SampleFixture {
