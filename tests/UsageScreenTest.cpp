@@ -23,7 +23,7 @@ TEST(UsageLines, CommandListPutsEveryColonInTheTenthColumn) {
 
 // /? prints the screen above its prompt as it was, then the questions, in the same columns.
 TEST(HelpLines, AreTheScreenWithoutItsPromptThenTheQuestionsAndTheSwitches) {
-  ASSERT_EQ(59u, HelpLines().size());
+  ASSERT_EQ(64u, HelpLines().size());
   for (size_t line = 0; line < 26; ++line) EXPECT_EQ(UsageLines()[line], HelpLines()[line]);
   EXPECT_EQ(u"", HelpLines()[26]);
   for (size_t line : {29u, 30u, 31u, 39u, 40u, 47u, 48u, 49u, 56u}) {

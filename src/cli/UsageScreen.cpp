@@ -86,6 +86,11 @@ const std::vector<std::u16string_view>& HelpLines() {
             u"  /n     : Preview an edit (any command above that edits) as a diff, writing nothing.",
             u"",
             u"  quarnel /n /am \"D:\\HOSTS Entries\\example.txt\"",
+            u"",
+            u"For programs : add /json last to an edit (also after /n) or a question, for one",
+            u"JSON document in UTF-8 of what changed, what was found, or the error.",
+            u"",
+            u"  quarnel /sync corp \"D:\\HOSTS Entries\\corp.txt\" /json",
         });
     return help;
   }();
