@@ -121,17 +121,43 @@ question_table() {
   done
 }
 
+# One table row: the command of the words after $1 (its label), run $runs times on $source.
+edit_row() {
+  local label=$1 results time peak cpu
+  shift
+  results=$(for _ in $(seq "$runs"); do timed_run "$@"; done)
+  time=$(cut -d' ' -f1 <<<"$results" | median)
+  peak=$(cut -d' ' -f2 <<<"$results" | sort -n | tail -1)
+  cpu=$(cut -d' ' -f3 <<<"$results" | median)
+  awk -v l="$lines" -v c="$label" -v t="$time" -v k="$copy" -v u="$cpu" -v p="$peak" -v s="$size" \
+    'BEGIN { printf "| %d | %s | %.1f ms | %.1f ms | %.1f | %.0f ms | %.1f MiB | %.2f |\n",
+             l, c, t / 1e6, k / 1e6, t / k, u * 1000, p / 1024, p * 1024 / s }'
+}
+
+# /sync of a 10,000-entry list beside /am of the same list: a list that /sync takes maps each name
+# once, so the entry file's repeats are left out of both. Half of its names are in the HOSTS file
+# already, which /am rewrites and /sync names as the lines that Windows uses. Then /sync once more
+# on the file that the first wrote, which writes nothing.
+sync_rows() {
+  local list="$work/entries-10k-once.txt"
+  awk '!seen[tolower($2)]++' "$work/entries-10k.txt" >"$list"
+  edit_row "/am 10k (each name once)" /am "$list"
+  edit_row "/sync 10k (a new block)" /sync bench "$list"
+  local first_source=$source
+  cp "$first_source" "$etc/hosts"
+  "$program" /sync bench "$list" >/dev/null
+  source="$work/hosts-synced"
+  cp "$etc/hosts" "$source"
+  edit_row "/sync 10k (again, no change)" /sync bench "$list"
+  source=$first_source
+}
+
 edit_table() {
   cp "$source" "$work/backup.txt"
   copy=$(copy_time)
   while IFS='|' read -r label arguments; do
-    results=$(for _ in $(seq "$runs"); do timed_run $arguments; done)
-    time=$(cut -d' ' -f1 <<<"$results" | median)
-    peak=$(cut -d' ' -f2 <<<"$results" | sort -n | tail -1)
-    cpu=$(cut -d' ' -f3 <<<"$results" | median)
-    awk -v l="$lines" -v c="$label" -v t="$time" -v k="$copy" -v u="$cpu" -v p="$peak" -v s="$size" \
-      'BEGIN { printf "| %d | %s | %.1f ms | %.1f ms | %.1f | %.0f ms | %.1f MiB | %.2f |\n",
-               l, c, t / 1e6, k / 1e6, t / k, u * 1000, p / 1024, p * 1024 / s }'
+    # shellcheck disable=SC2086  # the words are the arguments
+    edit_row "$label" $arguments
   done <<EOF_COMMANDS
 /a (new name)|/a 0.0.0.0 bench-new.example
 /r|/r $name
@@ -144,6 +170,7 @@ edit_table() {
 /rm 100k|/rm $work/entries-100k.txt
 /n /am 100k|/n /am $work/entries-100k.txt
 EOF_COMMANDS
+  sync_rows
 }
 
 if [ "$tables" != questions ]; then

@@ -42,15 +42,17 @@ bool TagPasses(const CommandRow& row, const Arguments& arguments) {
   return row.tag_argument == 0 || IsBlockTag(ArgumentAt(arguments, row.tag_argument));
 }
 
-// Names, before "Done.", each earlier line that Windows reads in place of an entry of the block.
+// Names, before "Done.", each earlier line that Windows reads in place of an entry of the block:
+// in one batch, since a list may hold thousands of names that the file maps already.
 void ReportShadowedNames(const EditReport& report) {
   if (!report.block) return;
   const BlockOutcome& outcome = *report.block;
+  Utf8LineBatch lines;
   for (const ShadowedName& name : outcome.shadowed) {
-    WriteLineAtOnce(FromUtf8Lenient("Line " + std::to_string(name.line_number) + " maps " +
-                                     name.name + " to " + name.address + " before block " +
-                                     outcome.tag + ", so Windows uses that line"));
+    lines.Add("Line " + std::to_string(name.line_number) + " maps " + name.name + " to " +
+              name.address + " before block " + outcome.tag + ", so Windows uses that line");
   }
+  lines.Finish();
 }
 
 // Whether `row` runs `arguments` as they stand: the count, the address checks and the host check.

@@ -8,6 +8,7 @@
 
 #include "files/Errors.h"
 #include "hosts/BlockList.h"
+#include "hosts/HostNameIndex.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
@@ -134,36 +135,54 @@ void KeepOrReplace(std::string_view line, const std::string& wanted, LineEdits& 
   }
 }
 
-// The names of the block's entries that an entry line of `hosts` before line `block_line` maps
-// in the same address family, each with the first such line.
-std::vector<ShadowedName> ShadowedNames(const TextBytes& hosts, size_t block_line,
-                                        const std::vector<std::string>& block_lines) {
-  std::map<std::pair<AddressFamily, std::string>, std::string_view> wanted;
-  for (const std::string& line : block_lines) {
-    if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
-      for (const std::string_view name : entry->names) {
-        wanted.try_emplace({entry->family, LowerAscii(name)}, name);
+// The first entry line that maps each name of a block's entries in the same address family, found
+// while the HOSTS lines are walked: a flat index of the block's names per family, which every
+// name of a line probes without a copy.
+class FirstMappings {
+ public:
+  explicit FirstMappings(const std::vector<std::string>& block_lines) {
+    for (const std::string& line : block_lines) {
+      if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
+        Family& family = entry->family == AddressFamily::kIpv6 ? ipv6_ : ipv4_;
+        for (const std::string_view name : entry->names) family.index.Insert(name);
       }
     }
+    ipv4_.found.resize(ipv4_.index.size());
+    ipv6_.found.resize(ipv6_.index.size());
   }
-  std::vector<ShadowedName> shadowed;
-  size_t line_number = 0;
-  ForEachHostsEntry(
-      hosts, [&](std::string_view) { return ++line_number < block_line; },
-      [&](const HostsEntry& entry) {
-        const AddressFamily family = ParseIpAddress(entry.address)->family;
-        for (const std::string_view name : entry.ReadNames()) {
-          const auto found = wanted.find({family, LowerAscii(name)});
-          if (found == wanted.end()) continue;
-          shadowed.push_back({std::string(found->second), entry.line_number,
-                              std::string(entry.address)});
-          wanted.erase(found);
-        }
-      });
-  std::sort(shadowed.begin(), shadowed.end(),
-            [](const ShadowedName& a, const ShadowedName& b) { return a.line_number < b.line_number; });
-  return shadowed;
-}
+
+  // Takes the next entry line of the walk.
+  void Add(const HostsEntry& entry) {
+    // A strict address of the resolver's is IPv6 exactly when it holds a colon.
+    Family& family = entry.address.find(':') != std::string_view::npos ? ipv6_ : ipv4_;
+    if (family.index.size() == 0) return;
+    for (const std::string_view name : entry.ReadNames()) {
+      const uint32_t number = family.index.Find(name);
+      if (number == HostNameIndex::kNone || family.found[number]) continue;
+      family.found[number] = true;
+      first_.push_back({std::string(family.index.Name(number)), entry.line_number,
+                        std::string(entry.address)});
+    }
+  }
+
+  // The names whose first mapping comes before line `block_line`, which Windows uses rather than
+  // the block's: in file order.
+  std::vector<ShadowedName> Before(size_t block_line) const {
+    std::vector<ShadowedName> shadowed;
+    for (const ShadowedName& name : first_) {
+      if (name.line_number < block_line) shadowed.push_back(name);
+    }
+    return shadowed;
+  }
+
+ private:
+  struct Family {
+    HostNameIndex index;
+    std::vector<bool> found;  // per name of the index: a line maps it
+  };
+  Family ipv4_, ipv6_;
+  std::vector<ShadowedName> first_;
+};
 
 // The first of the ascending line numbers `candidates` that lies in no block: between no begin
 // marker of a tag and an end marker of that tag after it.
@@ -199,33 +218,37 @@ std::optional<size_t> FirstLineInNoBlock(const std::vector<MarkerLine>& markers,
 
 }  // namespace
 
-BlockScan ScanBlocks(const TextBytes& hosts) {
-  BlockScan scan;
-  // The lines that open a section which its program owns to the end of the file. A list may
-  // hold such a line as a comment; in a block it opens no section.
-  std::vector<size_t> tail_sections;
-  std::string_view before_last, last;
-  ForEachTextLine(hosts, [&](std::string_view line, bool) {
-    const size_t line_number = ++scan.line_count;
-    if (MayBeMarker(line)) {
-      if (std::optional<BlockMarker> marker = ParseBlockMarker(line)) {
-        scan.markers.push_back({line_number, marker, std::nullopt});
-      } else if (std::optional<NearMarker> near = ParseNearMarker(line)) {
-        scan.markers.push_back({line_number, std::nullopt, near});
-      }
-      if (line == kSwitchHostsStart) {
-        tail_sections.push_back(line_number);
-      } else if (line_number >= 3 && IsRuleLine(line) && last == kHostctlBannerText &&
-                 IsRuleLine(before_last)) {
-        tail_sections.push_back(line_number - 2);
-      }
+void BlockScanner::Add(std::string_view line) {
+  const size_t line_number = ++scan_.line_count;
+  if (MayBeMarker(line)) {
+    if (std::optional<BlockMarker> marker = ParseBlockMarker(line)) {
+      scan_.markers.push_back({line_number, marker, std::nullopt});
+    } else if (std::optional<NearMarker> near = ParseNearMarker(line)) {
+      scan_.markers.push_back({line_number, std::nullopt, near});
     }
-    before_last = last;
-    last = line;
-  });
+    // A list may hold such a line as a comment; in a block it opens no section.
+    if (line == kSwitchHostsStart) {
+      tail_sections_.push_back(line_number);
+    } else if (line_number >= 3 && IsRuleLine(line) && last_ == kHostctlBannerText &&
+               IsRuleLine(before_last_)) {
+      tail_sections_.push_back(line_number - 2);
+    }
+  }
+  before_last_ = last_;
+  last_ = line;
+}
+
+BlockScan BlockScanner::Finish() const {
+  BlockScan scan = scan_;
   scan.new_block_line =
-      FirstLineInNoBlock(scan.markers, tail_sections).value_or(scan.line_count + 1);
+      FirstLineInNoBlock(scan.markers, tail_sections_).value_or(scan.line_count + 1);
   return scan;
+}
+
+BlockScan ScanBlocks(const TextBytes& hosts) {
+  BlockScanner scanner;
+  ForEachTextLine(hosts, [&](std::string_view line, bool) { scanner.Add(line); });
+  return scanner.Finish();
 }
 
 std::optional<BlockSpan> FindBlock(const BlockScan& scan, std::string_view tag,
@@ -245,14 +268,25 @@ BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_pat
   const bool hosts_exists = HostsFileExists();
   const TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
   const std::string tag_bytes = ToUtf8(tag);
-  const BlockScan scan = ScanBlocks(hosts);
+  // One walk scans for the blocks and finds where each name of the list is mapped first; a
+  // second writes.
+  BlockScanner scanner;
+  FirstMappings first_mappings(lines);
+  ForEachHostsEntry(
+      hosts,
+      [&](std::string_view line) {
+        scanner.Add(line);
+        return true;
+      },
+      [&](const HostsEntry& entry) { first_mappings.Add(entry); });
+  const BlockScan scan = scanner.Finish();
   const std::optional<BlockSpan> span = FindBlock(scan, tag_bytes, HostsFullPath());
 
   BlockOutcome outcome;
   outcome.tag = span ? std::string(span->tag) : tag_bytes;
   outcome.begin_line = span ? span->begin_line : scan.new_block_line;
   outcome.end_line = outcome.begin_line + lines.size() + 1;
-  outcome.shadowed = ShadowedNames(hosts, outcome.begin_line, lines);
+  outcome.shadowed = first_mappings.Before(outcome.begin_line);
   BlockHash hash;
   for (const std::string& line : lines) hash.AddLine(line);
   const std::string begin_marker = BeginMarkerLine(outcome.tag, hash.Digits());

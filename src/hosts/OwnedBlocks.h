@@ -32,6 +32,22 @@ struct BlockScan {
   size_t new_block_line = 1;
 };
 
+// Scans lines one at a time, in file order, for the blocks: so that a walk that does something
+// else with each line can scan it on the way.
+class BlockScanner {
+ public:
+  // Takes the next line, without its line break; a view into a text that outlives the scanner.
+  void Add(std::string_view line);
+  // What the lines added so far hold.
+  BlockScan Finish() const;
+
+ private:
+  BlockScan scan_;
+  // The lines that open a section which its program owns to the end of the file.
+  std::vector<size_t> tail_sections_;
+  std::string_view before_last_, last_;
+};
+
 BlockScan ScanBlocks(const TextBytes& hosts);
 
 // A block whose markers form exactly one block, apart from every other block.
