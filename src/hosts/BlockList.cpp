@@ -7,6 +7,7 @@
 #include "files/Errors.h"
 #include "files/FileBytes.h"
 #include "hosts/BlockMarkers.h"
+#include "hosts/EntryRecognition.h"
 #include "hosts/HostsEntries.h"
 #include "platform/Platform.h"
 #include "text/Ascii.h"
@@ -14,8 +15,6 @@
 
 namespace quarnel {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A byte of a host name: printable ASCII other than "#".
 bool IsNameByte(char c) { return c > ' ' && c < '\x7F' && c != '#'; }
@@ -46,15 +45,15 @@ void AppendEntryLines(std::string_view line, const BlockEntry& entry,
 
 bool IsCommentLine(std::string_view line) {
   size_t pos = 0;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   return pos < line.size() && line[pos] == '#';
 }
 
 std::optional<BlockEntry> ParseBlockEntry(std::string_view line) {
   size_t pos = 0;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   const size_t address_start = pos;
-  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
   BlockEntry entry;
   entry.address = line.substr(address_start, pos - address_start);
   const std::optional<IpAddress> address = ParseIpAddress(entry.address);
@@ -66,7 +65,7 @@ std::optional<BlockEntry> ParseBlockEntry(std::string_view line) {
   entry.family = address->family;
   for (;;) {
     const size_t blanks = pos;
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
     if (pos == line.size()) break;
     if (line[pos] == '#') {
       entry.comment = line.substr(pos);
@@ -82,7 +81,7 @@ std::optional<BlockEntry> ParseBlockEntry(std::string_view line) {
       entry.comment = line.substr(pos);
       break;
     }
-    if (pos < line.size() && !IsBlank(line[pos])) return std::nullopt;
+    if (pos < line.size() && !IsPlainBlank(line[pos])) return std::nullopt;
   }
   if (entry.names.empty()) return std::nullopt;
   return entry;
@@ -97,7 +96,7 @@ std::vector<std::string> BlockLinesOfList(const TextBytes& list, const std::u16s
   ForEachTextLine(list, [&](std::string_view line, bool unpaired) {
     ++line_number;
     size_t pos = 0;
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
     if (pos == line.size()) return;
     if (ParseBlockMarker(line) || ParseNearMarker(line)) {
       throw EEntryList(LineWords(line_number, shown_path) +

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "hosts/EntryRecognition.h"
 #include "text/Ascii.h"
 
 namespace quarnel {
@@ -42,8 +43,6 @@ bool IsTag(Text tag) {
 }
 
 bool IsLowerHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // What `line` holds between `opening` and `closing`, when it begins with the one and ends with
 // the other, apart: in "# >>> quarnel >>>" they overlap.
@@ -85,7 +84,7 @@ std::optional<BlockMarker> ParseBlockMarker(std::string_view line) {
 
 bool MayBeMarker(std::string_view line) {
   size_t pos = 0;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   return pos < line.size() && line[pos] == '#';
 }
 
@@ -95,7 +94,7 @@ std::optional<NearMarker> ParseNearMarker(std::string_view line) {
   // `pos` follows the line as it stands.
   size_t pos = 0;
   const auto next = [&]() -> char {
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
     return pos < line.size() ? LowerAscii(line[pos++]) : '\0';
   };
   if (next() != '#') return std::nullopt;
@@ -106,9 +105,9 @@ std::optional<NearMarker> ParseNearMarker(std::string_view line) {
     if (next() != letter) return std::nullopt;
   }
   if (ParseBlockMarker(line)) return std::nullopt;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
   const size_t start = pos;
-  while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
   const std::string_view word = line.substr(start, pos - start);
   NearMarker near;
   if (IsTag(word)) near.tag = word;

@@ -151,17 +151,26 @@ class FirstMappings {
     ipv6_.found.resize(ipv6_.index.size());
   }
 
-  // Takes the next entry line of the walk.
-  void Add(const HostsEntry& entry) {
+  // Takes line `line_number` of the walk, `line`: an entry line (as the questions read lines)
+  // that maps a name of the index for the first time is its first mapping. Only a line with such
+  // a name has its address parsed.
+  void Add(size_t line_number, std::string_view line, EntryRecognizer& recognizer) {
+    const std::optional<EntrySpans> spans = recognizer.Recognize(line);
+    if (!spans) return;
     // A strict address of the resolver's is IPv6 exactly when it holds a colon.
-    Family& family = entry.address.find(':') != std::string_view::npos ? ipv6_ : ipv4_;
+    Family& family = spans->address.find(':') != std::string_view::npos ? ipv6_ : ipv4_;
     if (family.index.size() == 0) return;
-    for (const std::string_view name : entry.ReadNames()) {
-      const uint32_t number = family.index.Find(name);
+    EntryNames(line, spans->host, names_);
+    const size_t read = std::min(names_.size(), kNamesReadPerLine);
+    std::optional<bool> strict;
+    for (size_t i = 0; i < read; ++i) {
+      const uint32_t number = family.index.Find(names_[i]);
       if (number == HostNameIndex::kNone || family.found[number]) continue;
+      if (!strict) strict = EntryAddress(HostsLine{line, spans->address, spans->host}).has_value();
+      if (!*strict) return;
       family.found[number] = true;
-      first_.push_back({std::string(family.index.Name(number)), entry.line_number,
-                        std::string(entry.address)});
+      first_.push_back({std::string(family.index.Name(number)), line_number,
+                        std::string(spans->address)});
     }
   }
 
@@ -182,6 +191,7 @@ class FirstMappings {
   };
   Family ipv4_, ipv6_;
   std::vector<ShadowedName> first_;
+  std::vector<std::string_view> names_;  // of the line being added
 };
 
 // The first of the ascending line numbers `candidates` that lies in no block: between no begin
@@ -272,13 +282,11 @@ BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_pat
   // second writes.
   BlockScanner scanner;
   FirstMappings first_mappings(lines);
-  ForEachHostsEntry(
-      hosts,
-      [&](std::string_view line) {
-        scanner.Add(line);
-        return true;
-      },
-      [&](const HostsEntry& entry) { first_mappings.Add(entry); });
+  EntryRecognizer recognizer(hosts);
+  ForEachTextLine(hosts, [&](std::string_view line, bool) {
+    scanner.Add(line);
+    first_mappings.Add(scanner.LineCount(), line, recognizer);
+  });
   const BlockScan scan = scanner.Finish();
   const std::optional<BlockSpan> span = FindBlock(scan, tag_bytes, HostsFullPath());
 

@@ -40,6 +40,8 @@ class BlockScanner {
   void Add(std::string_view line);
   // What the lines added so far hold.
   BlockScan Finish() const;
+  // How many lines were added so far: the number of the last one.
+  size_t LineCount() const { return scan_.line_count; }
 
  private:
   BlockScan scan_;
