@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "files/Errors.h"
@@ -109,21 +109,13 @@ void ReplaceBlockLines(const std::vector<std::string_view>& old_lines,
   for (size_t i = head; i < new_lines.size() - tail; ++i) output.Add({new_lines[i]});
   for (size_t i = old_lines.size() - tail; i < old_lines.size(); ++i) output.Keep(old_lines[i]);
 
-  std::multiset<std::string_view> before(old_lines.begin(), old_lines.end());
-  std::multiset<std::string_view> after(new_lines.begin(), new_lines.end());
-  for (const std::string_view line : new_lines) {
-    if (const auto found = before.find(line); found != before.end()) {
-      before.erase(found);
-    } else {
-      ++outcome.added;
-    }
-  }
-  for (const std::string_view line : old_lines) {
-    if (const auto found = after.find(line); found != after.end()) {
-      after.erase(found);
-    } else {
-      ++outcome.removed;
-    }
+  // Lines that the block holds as many times before as after are neither added nor removed; the
+  // lines that both begin and end with pair off, so only the middles are counted.
+  std::unordered_map<std::string_view, ptrdiff_t> surplus;  // times after minus times before
+  for (size_t i = head; i < new_lines.size() - tail; ++i) ++surplus[new_lines[i]];
+  for (size_t i = head; i < old_lines.size() - tail; ++i) --surplus[old_lines[i]];
+  for (const auto& [line, count] : surplus) {
+    (count > 0 ? outcome.added : outcome.removed) += static_cast<size_t>(count > 0 ? count : -count);
   }
 }
 
