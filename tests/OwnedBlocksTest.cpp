@@ -241,6 +241,22 @@ TEST_F(BlockEdits, NamesTheEarlierLinesThatShadowTheBlock) {
   EXPECT_EQ("1.1.1.1", outcome_.shadowed[0].address);
 }
 
+// Only a line before the block that Windows reads for the name shadows it: not a tenth name, not
+// a line of the old block, not a line after it. They are named in file order.
+TEST_F(BlockEdits, OnlyLinesBeforeTheBlockShadowItInFileOrder) {
+  windows_.SetHosts(
+      "10.0.0.1 a b c d e f g h i late\r\n10.0.0.2 x\r\n"
+      "# >>> quarnel corp 0123456789ab >>>\r\n0.0.0.0 old\r\n# <<< quarnel corp <<<\r\n"
+      "10.0.0.3 y late\r\n");
+  ASSERT_EQ("<no error>", Sync("0.0.0.0 x y late old A\n"));
+  ASSERT_EQ(2u, outcome_.shadowed.size());
+  EXPECT_EQ("A", outcome_.shadowed[0].name);
+  EXPECT_EQ(1u, outcome_.shadowed[0].line_number);
+  EXPECT_EQ("x", outcome_.shadowed[1].name);
+  EXPECT_EQ(2u, outcome_.shadowed[1].line_number);
+  EXPECT_EQ("10.0.0.2", outcome_.shadowed[1].address);
+}
+
 TEST_F(BlockEdits, RefusesMarkersThatDoNotFormOneBlockAndWritesNothing) {
   const std::string begin = "# >>> quarnel corp 0123456789ab >>>\r\n";
   const std::string end = "# <<< quarnel corp <<<\r\n";
