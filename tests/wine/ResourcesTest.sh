@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# ResourcesTest.sh: checks the built quarnel.exe as a file: a stripped console program that
-# needs no DLL beyond Windows' own, with its manifest, version resource and icon.
-# Usage: ResourcesTest.sh <quarnel.exe> <objdump> <windres>
+# ResourcesTest.sh: checks a built program (quarnel.exe or quarnel-user.exe) as a file: a
+# stripped console program that needs no DLL beyond Windows' own, with its manifest (asking for
+# the execution level given), version resource and icon.
+# Usage: ResourcesTest.sh <program.exe> <objdump> <windres> <execution level>
 set -euo pipefail
-[ $# -eq 3 ] || { echo "usage: $0 <quarnel.exe> <objdump> <windres>" >&2; exit 2; }
-readonly program="$1" objdump="$2" windres="$3"
+[ $# -eq 4 ] || {
+  echo "usage: $0 <program.exe> <objdump> <windres> <execution level>" >&2
+  exit 2
+}
+readonly program="$1" objdump="$2" windres="$3" level="$4"
+readonly file_name="$(basename "$program")"
 
 failures=0
 fail() {
@@ -37,7 +42,7 @@ manifest="$(sed -n '/^1 24 /,/^END/p' <<<"$resources" | sed -n 's/^ *"\(.*\)\\n"
   sed 's/""/"/g')"
 [ -n "$manifest" ] || fail "no manifest"
 expect_lines "manifest" "$manifest" \
-  '<requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>' \
+  "<requestedExecutionLevel level=\"$level\" uiAccess=\"false\"/>" \
   '<supportedOS Id="{e2011457-1546-43c5-a5fe-008deee3d3f0}"/>' \
   '<supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>' \
   '<supportedOS Id="{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"/>' \
@@ -55,7 +60,8 @@ expect_lines "version resource" "$version" \
   'PRODUCTVERSION 2, 2, 0, 0' \
   'BLOCK "040904E4"' \
   'VALUE "ProductName", "quarnel"' \
-  'VALUE "OriginalFilename", "quarnel.exe"' \
+  "VALUE \"OriginalFilename\", \"$file_name\"" \
+  "VALUE \"InternalName\", \"${file_name%.exe}\"" \
   'VALUE "FileDescription", "quarnel - Command line utility for editing Windows HOSTS file."' \
   'VALUE "FileVersion", "2.2.0.0"' \
   'VALUE "ProductVersion", "2.2.0.0"' \
@@ -71,4 +77,4 @@ if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1
 fi
-echo "resources: passed"
+echo "resources of $file_name: passed"
