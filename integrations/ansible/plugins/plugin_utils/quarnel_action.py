@@ -61,6 +61,8 @@ class QuarnelAction(ActionBase):
             result.update(self.run_program(args.get("quarnel"), command, stdin, task_vars))
         except AnsibleAction as e:
             result.update(e.result)
+            # The words say what failed; a traceback of where the plugin raised would not.
+            result.pop("exception", None)
         return result
 
     def command_of(self, args):
@@ -104,7 +106,7 @@ class QuarnelAction(ActionBase):
 
     def read_answer(self, program, argv, inner, check_mode):
         # A command module that never started the program has no duration.
-        if "delta" not in inner or inner.get("rc") is None:
+        if not inner.get("delta") or inner.get("rc") is None:
             raise AnsibleActionFail(self.not_started_words(program, inner), result={
                 "cmd": argv, "module_msg": inner.get("msg", "")})
         rc = inner["rc"]
@@ -125,6 +127,8 @@ class QuarnelAction(ActionBase):
             raise AnsibleActionFail("%s: %s" % (error["kind"], error["words"]), result=result)
         if rc != EXIT_SUCCESS and not (check_mode and rc == EXIT_WOULD_WRITE):
             raise AnsibleActionFail("quarnel exited with %d" % rc, result=result)
+        # Said outright: Ansible fails a result whose rc is not 0 unless it says otherwise.
+        result["failed"] = False
         result["changed"] = bool(answer["changed"])
         if self._task.diff and answer["diff"]:
             result["diff"] = {"prepared": answer["diff"].replace("\r\n", "\n")}
