@@ -18,8 +18,8 @@ trap 'for step in "${cleanups[@]}"; do eval "$step"; done' EXIT
 export ANSIBLE_CONFIG="$work/ansible.cfg" ANSIBLE_HOME="$work/home" ANSIBLE_LOCAL_TEMP="$work/tmp" \
   ANSIBLE_REMOTE_TMP="$work/remote" ANSIBLE_COLLECTIONS_PATH="$work/collections" \
   ANSIBLE_COLLECTIONS_SCAN_SYS_PATH=false ANSIBLE_GATHERING=explicit \
-  ANSIBLE_RETRY_FILES_ENABLED=false ANSIBLE_PIPELINING=true ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 \
-  ANSIBLE_NOCOLOR=1 ANSIBLE_STDOUT_CALLBACK=default PYTHONDONTWRITEBYTECODE=1
+  ANSIBLE_RETRY_FILES_ENABLED=false ANSIBLE_PIPELINING=true \
+  ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 ANSIBLE_NOCOLOR=1 ANSIBLE_STDOUT_CALLBACK=default PYTHONDONTWRITEBYTECODE=1
 
 : >"$work/ansible.cfg"
 ansible-galaxy collection build "$collection" --output-path "$work" >/dev/null
@@ -28,8 +28,11 @@ ansible-galaxy collection install --offline -p "$work/collections" \
 
 for plugin in block entry; do
   doc="$(ansible-doc "quarnel.hosts.$plugin")"
-  grep -q "^> QUARNEL.HOSTS.${plugin^^} " <<<"$doc" ||
-    { echo "ansible-doc quarnel.hosts.$plugin shows no documentation:" >&2; echo "$doc" >&2; exit 1; }
+  grep -q "^> QUARNEL.HOSTS.${plugin^^} " <<<"$doc" || {
+    echo "ansible-doc quarnel.hosts.$plugin shows no documentation:" >&2
+    echo "$doc" >&2
+    exit 1
+  }
 done
 
 case "${1:?usage: run-playbooks.sh native PROGRAM | wine QUARNEL.EXE WINE-RUN PREFIX}" in
@@ -42,7 +45,8 @@ case "${1:?usage: run-playbooks.sh native PROGRAM | wine QUARNEL.EXE WINE-RUN PR
     program_env="{\"WINDIR\": \"$sandbox\"}"
     ;;
   wine)
-    export QUARNEL_EXE="$(realpath "${2:?the program}")" QUARNEL_WINE_RUN="$(realpath "${3:?wine-run.sh}")"
+    export QUARNEL_EXE="$(realpath "${2:?the program}")"
+    export QUARNEL_WINE_RUN="$(realpath "${3:?wine-run.sh}")"
     export QUARNEL_WINEPREFIX="$(realpath -m "${4:?the Wine prefix}")"
     program="$here/quarnel-wine.sh"
     hosts_file="$QUARNEL_WINEPREFIX/drive_c/windows/system32/drivers/etc/hosts"
