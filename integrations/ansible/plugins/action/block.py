@@ -13,7 +13,7 @@ from ansible.module_utils.common.text.converters import to_text
 from ansible.module_utils.six import string_types
 
 from ansible_collections.quarnel.hosts.plugins.plugin_utils.quarnel_action import (
-    QuarnelAction, check_tag)
+    QuarnelAction, check_name, check_tag)
 
 # The byte-order marks that a list file may start with, and the encoding each stands for.
 BYTE_ORDER_MARKS = [(codecs.BOM_UTF8, "utf-8"), (codecs.BOM_UTF16_LE, "utf-16-le"),
@@ -36,6 +36,9 @@ def entry_line(entry):
             entry.get("address") and entry.get("names"):
         names = entry["names"]
         names = [names] if isinstance(names, string_types) else list(names)
+        # A name with a blank would become two names of the line, one with "#" a comment.
+        for name in names:
+            check_name(to_text(name))
         line = " ".join([to_text(entry["address"])] + [to_text(name) for name in names])
         if entry.get("comment"):
             line += " # " + to_text(entry["comment"])
