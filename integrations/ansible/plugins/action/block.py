@@ -52,7 +52,7 @@ def entry_line(entry):
 
 class ActionModule(QuarnelAction):
 
-    ARGUMENT_SPEC = dict(
+    OPTIONS = dict(
         tag=dict(type="str", required=True),
         entries=dict(type="list", elements="raw"),
         src=dict(type="path"),

@@ -34,7 +34,7 @@ def check_address(address):
 
 class ActionModule(QuarnelAction):
 
-    ARGUMENT_SPEC = dict(
+    OPTIONS = dict(
         name=dict(type="str", required=True),
         address=dict(type="str"),
         state=dict(type="str", default="present", choices=list(STATE_COMMANDS)),

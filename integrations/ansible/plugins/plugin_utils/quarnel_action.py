@@ -45,8 +45,8 @@ def check_tag(tag):
 class QuarnelAction(ActionBase):
     """Runs one quarnel edit with /json on the target, under /n in check mode."""
 
-    # Subclasses name their options and relations, one argument specification each.
-    ARGUMENT_SPEC = {}
+    # Subclasses name their options and the rules between them, validated by Ansible.
+    OPTIONS = {}
     MUTUALLY_EXCLUSIVE = []
     REQUIRED_IF = []
 
@@ -55,7 +55,7 @@ class QuarnelAction(ActionBase):
         del tmp
         try:
             dummy, args = self.validate_argument_spec(
-                argument_spec=self.ARGUMENT_SPEC, mutually_exclusive=self.MUTUALLY_EXCLUSIVE,
+                argument_spec=self.OPTIONS, mutually_exclusive=self.MUTUALLY_EXCLUSIVE,
                 required_if=self.REQUIRED_IF)
             command, stdin = self.command_of(args)
             result.update(self.run_program(args.get("quarnel"), command, stdin, task_vars))

@@ -13,7 +13,7 @@ import pytest
 import yaml
 
 PLUGINS = ["block", "entry"]
-# The keys of an option that both the argument specification and the documentation state.
+# The keys of an option that both the plugin's table of options and the documentation state.
 DEFAULTS = {"required": False, "default": None, "choices": None, "elements": None}
 
 
@@ -24,14 +24,14 @@ def normalized(option):
 
 
 @pytest.mark.parametrize("plugin", PLUGINS)
-def test_argument_spec_is_the_documented_options(plugin):
+def test_validated_options_are_the_documented_options(plugin):
     action = importlib.import_module("ansible_collections.quarnel.hosts.plugins.action." + plugin)
     module = importlib.import_module("ansible_collections.quarnel.hosts.plugins.modules." + plugin)
     documented = yaml.safe_load(module.DOCUMENTATION)["options"]
-    spec = action.ActionModule.ARGUMENT_SPEC
-    assert sorted(spec) == sorted(documented)
-    for name in spec:
-        assert normalized(spec[name]) == normalized(documented[name]), name
+    options = action.ActionModule.OPTIONS
+    assert sorted(options) == sorted(documented)
+    for name in options:
+        assert normalized(options[name]) == normalized(documented[name]), name
 
 
 @pytest.mark.parametrize("plugin, args, words", [
