@@ -76,7 +76,8 @@ class QuarnelAction(ActionBase):
         windows = self.on_windows()
         if not program:
             program = "quarnel.exe" if windows else "quarnel"
-        check_mode = bool(self._task.check_mode)
+        saved_check_mode = self._task.check_mode
+        check_mode = bool(saved_check_mode)
         argv = [program] + (["/n"] if check_mode else []) + list(command) + ["/json"]
         if windows:
             self.check_windows_collection()
@@ -92,7 +93,7 @@ class QuarnelAction(ActionBase):
             inner = self._execute_module(module_name=module, module_args=module_args,
                                          task_vars=task_vars)
         finally:
-            self._task.check_mode = check_mode
+            self._task.check_mode = saved_check_mode
         return self.read_answer(program, argv, inner, check_mode)
 
     def check_windows_collection(self):
