@@ -9,8 +9,9 @@ root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(cmake g++ make pkg-config libpcre2-dev nlohmann-json3-dev)
 case "${1:?usage: install-deps.sh native|sanitize|fuzz|bench}" in
   # The end-to-end cases run through tests/end-to-end/CaseRunner.py; PreviewPatchTest.py applies
-  # the diffs of /n with GNU patch.
-  native | sanitize) packages+=(libgtest-dev libgmock-dev python3 patch) ;;
+  # the diffs of /n with GNU patch; the Ansible collection is tested with ansible-core and pytest.
+  native | sanitize)
+    packages+=(libgtest-dev libgmock-dev python3 patch ansible-core python3-pytest) ;;
   # libFuzzer and the sanitizer runtimes come with clang's runtime package.
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   # bench/run.sh generates its files with python3 and reads peak memory from /usr/bin/time.

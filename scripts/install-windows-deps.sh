@@ -6,8 +6,9 @@ set -euo pipefail
 
 readonly kPcre2Version=10.42
 readonly kPcre2Revision=10.42-1
+# ansible-core runs the Ansible collection's playbooks against quarnel.exe.
 readonly kPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
-  googletest nlohmann-json3-dev python3)
+  googletest nlohmann-json3-dev python3 ansible-core)
 
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$root_dir/build-windows}"
