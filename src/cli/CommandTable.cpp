@@ -55,10 +55,15 @@ void ReportShadowedNames(const EditReport& report) {
   lines.Finish();
 }
 
-// Whether `row` runs `arguments` as they stand: the count, the address checks and the host check.
+bool EmptyArgumentPasses(const CommandRow& row, const Arguments& arguments) {
+  return row.empty_argument == EmptyArgument::kVanishes || !arguments.empty_vanished;
+}
+
+// Whether `row` runs `arguments` as they stand: the count, the empty argument, the address, host
+// and tag checks.
 bool RunsAsTheyStand(const CommandRow& row, const Arguments& arguments) {
-  return row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
-         HostPasses(row, arguments) && TagPasses(row, arguments);
+  return row.argument_count == ArgumentCount(arguments) && EmptyArgumentPasses(row, arguments) &&
+         AddressesPass(row, arguments) && HostPasses(row, arguments) && TagPasses(row, arguments);
 }
 
 bool IsJsonFlag(std::u16string_view argument) { return LowerAscii(argument) == u"/json"; }
@@ -197,8 +202,10 @@ const std::vector<CommandRow>& CommandTable() {
          return {};
        },
        .closing_line = ClosingLine::kDone},
+      // "/res "%BACKUP%"" with the variable unset must not put the default text over the file.
       {.word = u"/res",
        .argument_count = 1,
+       .empty_argument = EmptyArgument::kRefused,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .takes_json = true,
@@ -290,9 +297,16 @@ const CommandRow* FindCommand(const Arguments& arguments) {
   // A last /json is the flag of a row that takes it and that the words before it run; only
   // where there is none is it an argument like any other.
   if (count >= 2 && IsJsonFlag(ArgumentAt(arguments, count))) {
-    const Arguments before_flag(arguments.begin(), arguments.end() - 1);
+    Arguments before_flag(arguments.begin(), arguments.end() - 1);
+    before_flag.empty_vanished = arguments.empty_vanished;
     for (const CommandRow& row : CommandTable()) {
-      if (row.word == word && row.takes_json && RunsAsTheyStand(row, before_flag)) return &row;
+      if (row.word != word || !row.takes_json) continue;
+      if (RunsAsTheyStand(row, before_flag)) return &row;
+      // "/res "" /json" is no restore from the file "/json": the flag stays the flag.
+      if (row.argument_count == ArgumentCount(before_flag) &&
+          !EmptyArgumentPasses(row, before_flag)) {
+        return nullptr;
+      }
     }
   }
   for (const CommandRow& row : CommandTable()) {

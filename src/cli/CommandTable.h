@@ -16,6 +16,9 @@ namespace quarnel {
 
 enum class AddressChecks { kNone, kSecond, kSecondAndThird };
 enum class ClosingLine { kNone, kDone };
+// What an empty quoted argument (which vanishes from the arguments) does to a row: nothing, or
+// the row does not match where one vanished.
+enum class EmptyArgument { kVanishes, kRefused };
 // Whether the command holds the edit lock: every command that changes the HOSTS file or its
 // attributes, or copies it, does; the questions, which only read it, do not.
 enum class EditLockStep { kNone, kHold };
@@ -46,6 +49,7 @@ struct CommandRow {
   AddressChecks address_checks = AddressChecks::kNone;
   size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
   size_t tag_argument = 0;   // the argument that names a block (IsBlockTag); 0: none
+  EmptyArgument empty_argument = EmptyArgument::kVanishes;
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line = {};
   EditLockStep edit_lock_step = EditLockStep::kNone;
