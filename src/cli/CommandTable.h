@@ -44,7 +44,9 @@ using Operation = std::variant<std::monostate, Step, Question, Edit>;
 // One command. A row names its word, its count and what it runs; every other column is "none"
 // unless the row names it.
 struct CommandRow {
-  std::u16string_view word;   // lower case, compared with the lowered command word
+  std::u16string_view word;  // lower case, compared with the lowered command word
+  // The operands as the user reads them, "<address> <host>"; empty: none. RowShape adds the rest.
+  std::u16string_view operand_shape = {};
   size_t argument_count = 0;  // exact, the command word included (not for kEditingCommand)
   AddressChecks address_checks = AddressChecks::kNone;
   size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
@@ -68,6 +70,27 @@ const std::vector<CommandRow>& CommandTable();
 
 // Whether `row` edits the HOSTS file, which is what /n can preview.
 bool IsEdit(const CommandRow& row);
+
+// The command line that `row` runs, as the user reads it: "/a <address> <host> [/json]".
+std::u16string RowShape(const CommandRow& row);
+
+// The check of a row that a command line fails, in the order in which they are made.
+enum class RowCheck { kCount, kEmptyArgument, kAddress, kHost, kTag };
+
+// The first check of `row` that `arguments` fail, and the argument that fails it (0 for the
+// count and the empty argument); nothing where `row` runs them as they stand. Not for a row of
+// kEditingCommand.
+struct RowFault {
+  RowCheck check;
+  size_t argument = 0;
+};
+std::optional<RowFault> FindRowFault(const CommandRow& row, const Arguments& arguments);
+
+// Whether `argument` is the /json flag's word, in any letter case.
+bool IsJsonFlag(std::u16string_view argument);
+
+// `arguments` without the command word: the command that follows it, as its own command line.
+Arguments ArgumentsAfterWord(const Arguments& arguments);
 
 // The first row that `arguments` run: the lowered word, the exact count, the address checks and
 // the host check all match, or for a row of kEditingCommand the lowered word, and the words after
