@@ -97,7 +97,8 @@ Arguments ArgumentsAfterWord(const Arguments& arguments);
 // it match an edit's row. A last /json (in any case) is first taken for the flag of a row that
 // takes it: the row is the first that takes /json and that the words before the flag run. So
 // "/l /json" lists every name as JSON, while "/q /json" asks for the host "/json" in lines and
-// "/q /json /json" in JSON. Nullptr when no row matches.
+// "/q /json /json" in JSON. Nullptr when no row matches, and where a row that takes /json refuses
+// the empty argument that vanished before the flag ("/res "" /json").
 const CommandRow* FindCommand(const Arguments& arguments);
 
 // Whether `arguments`, a command line that FindCommand matched to `row`, end in its /json flag.
