@@ -11,6 +11,7 @@ TEST(SplitCommandLine, FollowsTheQuotingRules) {
     const char* why;
     std::u16string command_line;
     std::vector<std::u16string> arguments;
+    bool empty_vanished = false;
   };
   const Case cases[] = {
       {"plain words", u"q.exe /a 0.0.0.0 host", {u"q.exe", u"/a", u"0.0.0.0", u"host"}},
@@ -24,10 +25,13 @@ TEST(SplitCommandLine, FollowsTheQuotingRules) {
       {"backslash before a closing quote stays",
        u"q /b \"C:\\dir\\\" next",
        {u"q", u"/b", u"C:\\dir\\", u"next"}},
-      {"empty quoted argument vanishes", u"q /res \"\"", {u"q", u"/res"}},
+      {"empty quoted argument vanishes", u"q /res \"\"", {u"q", u"/res"}, true},
       {"empty quoted argument in the middle vanishes",
        u"q /a \"\" 1.2.3.4 h",
-       {u"q", u"/a", u"1.2.3.4", u"h"}},
+       {u"q", u"/a", u"1.2.3.4", u"h"},
+       true},
+      {"empty quoted argument alone", u"q \"\"", {u"q"}, true},
+      {"quotes around a word are no empty argument", u"q \"/res\"", {u"q", u"/res"}},
       {"unclosed quote runs to the end", u"q /b \"a b", {u"q", u"/b", u"a b"}},
       {"no-break space is no blank", u"q a\u00A0b", {u"q", u"a\u00A0b"}},
       {"quoted program name",
@@ -38,7 +42,9 @@ TEST(SplitCommandLine, FollowsTheQuotingRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(c.arguments, SplitCommandLine(c.command_line));
+    const Arguments arguments = SplitCommandLine(c.command_line);
+    EXPECT_EQ(c.arguments, arguments);
+    EXPECT_EQ(c.empty_vanished, arguments.empty_vanished);
   }
 }
 

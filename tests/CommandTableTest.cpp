@@ -1,6 +1,8 @@
 // The command table: which row a command line runs, the /json flag, and the progress lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/CommandTable.h"
 #include "text/Utf.h"
 
@@ -44,6 +46,17 @@ TEST(FindCommand, TakesALastJsonForTheFlagOnlyWhereTheWordsBeforeItRunARowThatTa
     EXPECT_EQ(c.word, row->word);
     EXPECT_EQ(c.argument_count, row->argument_count);
     EXPECT_EQ(c.json, HasJsonFlag(*row, arguments));
+  }
+}
+
+TEST(RowShape, NamesEveryOperandOfItsRow) {
+  for (const CommandRow& row : CommandTable()) {
+    if (row.operands == Operands::kEditingCommand) continue;
+    const std::u16string shape = RowShape(row);
+    SCOPED_TRACE(ToUtf8(shape));
+    EXPECT_TRUE(shape.starts_with(row.word));
+    const size_t words = static_cast<size_t>(std::count(shape.begin(), shape.end(), u' ')) + 1;
+    EXPECT_EQ(row.argument_count + (row.takes_json ? 1 : 0), words);
   }
 }
 

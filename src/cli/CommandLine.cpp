@@ -16,12 +16,15 @@ bool SeparatesArguments(char16_t unit) { return unit >= 1 && unit <= 32; }
 
 NextArgumentResult NextArgument(std::u16string_view command_line, size_t position) {
   size_t pos = position;
+  bool empty_skipped = false;
   for (;;) {
     while (SeparatesArguments(At(command_line, pos))) ++pos;
     if (At(command_line, pos) != kQuote || At(command_line, pos + 1) != kQuote) break;
     pos += 2;
+    empty_skipped = true;
   }
   NextArgumentResult result;
+  result.empty_skipped = empty_skipped;
   while (At(command_line, pos) != 0 && !SeparatesArguments(At(command_line, pos))) {
     if (command_line[pos] != kQuote) {
       result.argument.push_back(command_line[pos++]);
@@ -42,6 +45,7 @@ Arguments SplitCommandLine(std::u16string_view command_line) {
   Arguments arguments{next.argument};
   for (;;) {
     next = NextArgument(command_line, next.position);
+    if (next.empty_skipped) arguments.empty_vanished = true;
     if (next.argument.empty()) break;
     arguments.push_back(std::move(next.argument));
   }

@@ -12,7 +12,8 @@ namespace quarnel {
 
 struct NextArgumentResult {
   std::u16string argument;
-  size_t position = 0;  // where the next call starts
+  size_t position = 0;         // where the next call starts
+  bool empty_skipped = false;  // a pair of double quotes was skipped before the argument
 };
 
 // The argument that starts at or after `position` in `command_line`. Blanks (code units 1 to 32)
@@ -20,10 +21,15 @@ struct NextArgumentResult {
 // blanks; a pair of double quotes at the start of an argument is skipped with the blanks.
 NextArgumentResult NextArgument(std::u16string_view command_line, size_t position);
 
-// Argument 0 (the program name), the command word, and the command's operands.
-using Arguments = std::vector<std::u16string>;
+// Argument 0 (the program name), the command word, and the command's operands; and whether an
+// empty quoted argument vanished among them, which is what an unset variable in quotes passes.
+struct Arguments : std::vector<std::u16string> {
+  using std::vector<std::u16string>::vector;
+  bool empty_vanished = false;
+};
 
-// Argument 0 (the program name) and every argument after it, up to the first empty one.
+// Argument 0 (the program name) and every argument after it, up to the first empty one; notes
+// an empty quoted argument that vanished on the way.
 Arguments SplitCommandLine(std::u16string_view command_line);
 
 // The number of arguments after argument 0: the command word counts.

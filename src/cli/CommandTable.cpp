@@ -22,26 +22,6 @@
 namespace quarnel {
 namespace {
 
-bool AddressesPass(const CommandRow& row, const Arguments& arguments) {
-  switch (row.address_checks) {
-    case AddressChecks::kNone:
-      return true;
-    case AddressChecks::kSecond:
-      return IsAddress(ArgumentAt(arguments, 2));
-    case AddressChecks::kSecondAndThird:
-      return IsAddress(ArgumentAt(arguments, 2)) && IsAddress(ArgumentAt(arguments, 3));
-  }
-  return false;
-}
-
-bool HostPasses(const CommandRow& row, const Arguments& arguments) {
-  return row.host_argument == 0 || IsHostArgument(ArgumentAt(arguments, row.host_argument));
-}
-
-bool TagPasses(const CommandRow& row, const Arguments& arguments) {
-  return row.tag_argument == 0 || IsBlockTag(ArgumentAt(arguments, row.tag_argument));
-}
-
 // Names, before "Done.", each earlier line that Windows reads in place of an entry of the block:
 // in one batch, since a list may hold thousands of names that the file maps already.
 void ReportShadowedNames(const EditReport& report) {
@@ -55,19 +35,22 @@ void ReportShadowedNames(const EditReport& report) {
   lines.Finish();
 }
 
-// Whether `row` runs `arguments` as they stand: the count, the address checks and the host check.
-bool RunsAsTheyStand(const CommandRow& row, const Arguments& arguments) {
-  return row.argument_count == ArgumentCount(arguments) && AddressesPass(row, arguments) &&
-         HostPasses(row, arguments) && TagPasses(row, arguments);
+// The last argument that must be an address, 1 where none must: they run from the second.
+size_t LastAddressArgument(AddressChecks checks) {
+  switch (checks) {
+    case AddressChecks::kNone:
+      return 1;
+    case AddressChecks::kSecond:
+      return 2;
+    case AddressChecks::kSecondAndThird:
+      return 3;
+  }
+  return 1;
 }
 
-bool IsJsonFlag(std::u16string_view argument) { return LowerAscii(argument) == u"/json"; }
-
-// `arguments` without the command word: the command that follows it, as its own command line.
-Arguments ArgumentsAfterWord(const Arguments& arguments) {
-  Arguments rest(arguments);
-  rest.erase(rest.begin() + 1);
-  return rest;
+// Whether `row` runs `arguments` as they stand.
+bool RunsAsTheyStand(const CommandRow& row, const Arguments& arguments) {
+  return !FindRowFault(row, arguments).has_value();
 }
 
 // The lowered command word of `arguments`, as UTF-8.
@@ -117,6 +100,7 @@ void RunEditForJson(const CommandRow& row, const Arguments& arguments) {
 const std::vector<CommandRow>& CommandTable() {
   static const std::vector<CommandRow> rows = {
       {.word = u"/a",
+       .operand_shape = u"<address> <host>",
        .argument_count = 3,
        .address_checks = AddressChecks::kSecond,
        .host_argument = 3,
@@ -129,6 +113,7 @@ const std::vector<CommandRow>& CommandTable() {
        },
        .closing_line = ClosingLine::kDone},
       {.word = u"/r",
+       .operand_shape = u"<host>",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Removing entry from HOSTS file...",
@@ -140,6 +125,7 @@ const std::vector<CommandRow>& CommandTable() {
        },
        .closing_line = ClosingLine::kDone},
       {.word = u"/d",
+       .operand_shape = u"<host>",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Disabling entry in HOSTS file...",
@@ -151,6 +137,7 @@ const std::vector<CommandRow>& CommandTable() {
        },
        .closing_line = ClosingLine::kDone},
       {.word = u"/e",
+       .operand_shape = u"<host>",
        .argument_count = 2,
        .host_argument = 2,
        .progress_line = u"Enabling entry in HOSTS file...",
@@ -162,6 +149,7 @@ const std::vector<CommandRow>& CommandTable() {
        },
        .closing_line = ClosingLine::kDone},
       {.word = u"/am",
+       .operand_shape = u"<entry-file>",
        .argument_count = 2,
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
@@ -172,6 +160,7 @@ const std::vector<CommandRow>& CommandTable() {
        },
        .closing_line = ClosingLine::kDone},
       {.word = u"/rm",
+       .operand_shape = u"<entry-file>",
        .argument_count = 2,
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
@@ -182,12 +171,14 @@ const std::vector<CommandRow>& CommandTable() {
        },
        .closing_line = ClosingLine::kDone},
       {.word = u"/b",
+       .operand_shape = u"<backup-file>",
        .argument_count = 2,
        .progress_line = u"Creating HOSTS file backup...",
        .edit_lock_step = EditLockStep::kHold,
        .operation = [](const Arguments& a) { BackupHosts(ArgumentAt(a, 2)); },
        .closing_line = ClosingLine::kDone},
       {.word = u"/res",
+       .operand_shape = u"<backup-file>",
        .argument_count = 2,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
@@ -197,8 +188,10 @@ const std::vector<CommandRow>& CommandTable() {
          return {};
        },
        .closing_line = ClosingLine::kDone},
+      // "/res "%BACKUP%"" with the variable unset must not put the default text over the file.
       {.word = u"/res",
        .argument_count = 1,
+       .empty_argument = EmptyArgument::kRefused,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
        .takes_json = true,
@@ -210,6 +203,7 @@ const std::vector<CommandRow>& CommandTable() {
       // Holds the lock: an edit that gives the new file the old one's attributes must not race
       // with a change of them.
       {.word = u"/attr",
+       .operand_shape = u"r|a|ra",
        .argument_count = 2,
        .progress_line = u"Changing Attributes for HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
@@ -220,6 +214,7 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 1,
        .operation = [](const Arguments&) { FlushDnsCache(); }},
       {.word = u"/rip",
+       .operand_shape = u"<old-address> <new-address>",
        .argument_count = 3,
        .address_checks = AddressChecks::kSecondAndThird,
        .progress_line = u"Replacing IP {2} with {3} ...",
@@ -231,6 +226,7 @@ const std::vector<CommandRow>& CommandTable() {
        },
        .closing_line = ClosingLine::kDone},
       {.word = u"/sync",
+       .operand_shape = u"<tag> <entry-file|->",
        .argument_count = 3,
        .tag_argument = 2,
        .progress_line = u"Syncing block {2} of HOSTS file...",
@@ -241,6 +237,7 @@ const std::vector<CommandRow>& CommandTable() {
        },
        .closing_line = ClosingLine::kDone},
       {.word = u"/untag",
+       .operand_shape = u"<tag>",
        .argument_count = 2,
        .tag_argument = 2,
        .progress_line = u"Removing block {2} from HOSTS file...",
@@ -252,6 +249,7 @@ const std::vector<CommandRow>& CommandTable() {
        .closing_line = ClosingLine::kDone},
       // The questions read the file alone: they take no lock and write nothing.
       {.word = u"/q",
+       .operand_shape = u"<host>",
        .argument_count = 2,
        .takes_json = true,
        .operation = [](const Arguments& a,
@@ -262,6 +260,7 @@ const std::vector<CommandRow>& CommandTable() {
        .operation = [](const Arguments&,
                        AnswerForm form) { return AnswerEntryList(std::nullopt, form); }},
       {.word = u"/l",
+       .operand_shape = u"<mask>",
        .argument_count = 2,
        .takes_json = true,
        .operation = [](const Arguments& a,
@@ -276,12 +275,44 @@ const std::vector<CommandRow>& CommandTable() {
        .operation = [](const Arguments&, AnswerForm form) { return AnswerOwnedBlocks(form); }},
       // Runs the editing command after it without writing, and prints the diff of the HOSTS
       // file that it would make: no progress line, no lock (the walk only reads), no "Done.".
-      {.word = u"/n", .operands = Operands::kEditingCommand},
+      {.word = u"/n", .operand_shape = u"<edit>", .operands = Operands::kEditingCommand},
   };
   return rows;
 }
 
 bool IsEdit(const CommandRow& row) { return std::holds_alternative<Edit>(row.operation); }
+
+std::u16string RowShape(const CommandRow& row) {
+  std::u16string shape(row.word);
+  if (!row.operand_shape.empty()) shape.append(u" ").append(row.operand_shape);
+  if (row.takes_json) shape += u" [/json]";
+  return shape;
+}
+
+std::optional<RowFault> FindRowFault(const CommandRow& row, const Arguments& arguments) {
+  if (row.argument_count != ArgumentCount(arguments)) return RowFault{RowCheck::kCount};
+  if (row.empty_argument == EmptyArgument::kRefused && arguments.empty_vanished) {
+    return RowFault{RowCheck::kEmptyArgument};
+  }
+  for (size_t n = 2; n <= LastAddressArgument(row.address_checks); ++n) {
+    if (!IsAddress(ArgumentAt(arguments, n))) return RowFault{RowCheck::kAddress, n};
+  }
+  if (row.host_argument != 0 && !IsHostArgument(ArgumentAt(arguments, row.host_argument))) {
+    return RowFault{RowCheck::kHost, row.host_argument};
+  }
+  if (row.tag_argument != 0 && !IsBlockTag(ArgumentAt(arguments, row.tag_argument))) {
+    return RowFault{RowCheck::kTag, row.tag_argument};
+  }
+  return std::nullopt;
+}
+
+bool IsJsonFlag(std::u16string_view argument) { return LowerAscii(argument) == u"/json"; }
+
+Arguments ArgumentsAfterWord(const Arguments& arguments) {
+  Arguments rest(arguments);
+  rest.erase(rest.begin() + 1);
+  return rest;
+}
 
 const CommandRow* FindCommand(const Arguments& arguments) {
   const size_t count = ArgumentCount(arguments);
@@ -290,9 +321,14 @@ const CommandRow* FindCommand(const Arguments& arguments) {
   // A last /json is the flag of a row that takes it and that the words before it run; only
   // where there is none is it an argument like any other.
   if (count >= 2 && IsJsonFlag(ArgumentAt(arguments, count))) {
-    const Arguments before_flag(arguments.begin(), arguments.end() - 1);
+    Arguments before_flag(arguments.begin(), arguments.end() - 1);
+    before_flag.empty_vanished = arguments.empty_vanished;
     for (const CommandRow& row : CommandTable()) {
-      if (row.word == word && row.takes_json && RunsAsTheyStand(row, before_flag)) return &row;
+      if (row.word != word || !row.takes_json) continue;
+      const std::optional<RowFault> fault = FindRowFault(row, before_flag);
+      if (!fault) return &row;
+      // "/res "" /json" is no restore from the file "/json": the flag stays the flag.
+      if (fault->check == RowCheck::kEmptyArgument) return nullptr;
     }
   }
   for (const CommandRow& row : CommandTable()) {

@@ -16,6 +16,9 @@ namespace quarnel {
 
 enum class AddressChecks { kNone, kSecond, kSecondAndThird };
 enum class ClosingLine { kNone, kDone };
+// What an empty quoted argument (which vanishes from the arguments) does to a row: nothing, or
+// the row does not match where one vanished.
+enum class EmptyArgument { kVanishes, kRefused };
 // Whether the command holds the edit lock: every command that changes the HOSTS file or its
 // attributes, or copies it, does; the questions, which only read it, do not.
 enum class EditLockStep { kNone, kHold };
@@ -41,11 +44,14 @@ using Operation = std::variant<std::monostate, Step, Question, Edit>;
 // One command. A row names its word, its count and what it runs; every other column is "none"
 // unless the row names it.
 struct CommandRow {
-  std::u16string_view word;   // lower case, compared with the lowered command word
+  std::u16string_view word;  // lower case, compared with the lowered command word
+  // The operands as the user reads them, "<address> <host>"; empty: none. RowShape adds the rest.
+  std::u16string_view operand_shape = {};
   size_t argument_count = 0;  // exact, the command word included (not for kEditingCommand)
   AddressChecks address_checks = AddressChecks::kNone;
   size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
   size_t tag_argument = 0;   // the argument that names a block (IsBlockTag); 0: none
+  EmptyArgument empty_argument = EmptyArgument::kVanishes;
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line = {};
   EditLockStep edit_lock_step = EditLockStep::kNone;
@@ -65,12 +71,34 @@ const std::vector<CommandRow>& CommandTable();
 // Whether `row` edits the HOSTS file, which is what /n can preview.
 bool IsEdit(const CommandRow& row);
 
+// The command line that `row` runs, as the user reads it: "/a <address> <host> [/json]".
+std::u16string RowShape(const CommandRow& row);
+
+// The check of a row that a command line fails, in the order in which they are made.
+enum class RowCheck { kCount, kEmptyArgument, kAddress, kHost, kTag };
+
+// The first check of `row` that `arguments` fail, and the argument that fails it (0 for the
+// count and the empty argument); nothing where `row` runs them as they stand. Not for a row of
+// kEditingCommand.
+struct RowFault {
+  RowCheck check;
+  size_t argument = 0;
+};
+std::optional<RowFault> FindRowFault(const CommandRow& row, const Arguments& arguments);
+
+// Whether `argument` is the /json flag's word, in any letter case.
+bool IsJsonFlag(std::u16string_view argument);
+
+// `arguments` without the command word: the command that follows it, as its own command line.
+Arguments ArgumentsAfterWord(const Arguments& arguments);
+
 // The first row that `arguments` run: the lowered word, the exact count, the address checks and
 // the host check all match, or for a row of kEditingCommand the lowered word, and the words after
 // it match an edit's row. A last /json (in any case) is first taken for the flag of a row that
 // takes it: the row is the first that takes /json and that the words before the flag run. So
 // "/l /json" lists every name as JSON, while "/q /json" asks for the host "/json" in lines and
-// "/q /json /json" in JSON. Nullptr when no row matches.
+// "/q /json /json" in JSON. Nullptr when no row matches, and where a row that takes /json refuses
+// the empty argument that vanished before the flag ("/res "" /json").
 const CommandRow* FindCommand(const Arguments& arguments);
 
 // Whether `arguments`, a command line that FindCommand matched to `row`, end in its /json flag.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/CommandLine.h"
+#include "cli/CommandLineFault.h"
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/EditAnswer.h"
@@ -54,6 +55,7 @@ int Run() {
     const CommandRow* row = FindCommand(arguments);
     if (row == nullptr) {
       WriteLineAtOnce(u"Invalid command line. Run quarnel /? for usage.");
+      WriteLineAtOnce(DescribeCommandLineFault(arguments));
       return kExitInvalidCommandLine;
     }
     // A command run for its JSON reports its error as JSON too, where the program that runs it

@@ -9,7 +9,6 @@
 namespace quarnel {
 namespace {
 
-constexpr size_t kMaxTagLength = 64;
 constexpr std::string_view kBeginOpening = "# >>> quarnel ";
 constexpr std::string_view kBeginClosing = " >>>";
 constexpr std::string_view kEndOpening = "# <<< quarnel ";
@@ -35,7 +34,7 @@ bool IsTag(Text tag) {
       return static_cast<char16_t>(tag[i]);
     }
   };
-  if (tag.empty() || tag.size() > kMaxTagLength || !IsTagStart(unit_at(0))) return false;
+  if (tag.empty() || tag.size() > kMaxBlockTagLength || !IsTagStart(unit_at(0))) return false;
   for (size_t i = 0; i < tag.size(); ++i) {
     if (!IsTagUnit(unit_at(i))) return false;
   }

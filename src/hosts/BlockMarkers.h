@@ -9,7 +9,11 @@
 
 namespace quarnel {
 
-// Whether `tag` names a block: 1 to 64 of A-Z a-z 0-9 . _ -, beginning with a letter or digit.
+// The longest tag, in characters.
+inline constexpr size_t kMaxBlockTagLength = 64;
+
+// Whether `tag` names a block: 1 to kMaxBlockTagLength of A-Z a-z 0-9 . _ -, beginning with a
+// letter or digit.
 bool IsBlockTag(std::u16string_view tag);
 bool IsBlockTag(std::string_view tag);
 
