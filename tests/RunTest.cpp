@@ -87,8 +87,10 @@ TEST_F(RunTest, FailedEditLeavesTheFileAndItsProtection) {
 // refuses such a file or sets the attributes itself; a backup onto a protected file is refused.
 TEST_F(RunTest, EditsNeverLiftProtectionAndProtectedFilesStayRefusedElsewhere) {
   const uint32_t protective = kProtectiveAttributes | kAttributeArchive;
-  const std::string refused =
+  std::string refused =
       "EFCreateError: Cannot create file " + QuotedHostsPath() + ". Access is denied\r\n";
+  refused += "The file is ReadOnly, Hidden or System, which this command does not replace; for "
+             "the HOSTS file, quarnel /attr a clears that.\r\n";
   for (const CommandSample& sample : test::CommandSamples()) {
     SCOPED_TRACE(sample.name);
     const SampleRun plain = RunSample(sample, SampleFixture::kInputs, kAttributeArchive);
@@ -131,7 +133,9 @@ TEST_F(RunTest, FailureToGiveTheNewFileItsAttributesIsAnError) {
   EXPECT_EQ(kExitError, RunWith(u"/a 0.0.0.0 new"));
   EXPECT_EQ(
       "Adding entry to HOSTS file...\r\nEInOutError: Cannot write file "
-      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n",
+      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n"
+      "The file's permissions deny it even to an elevated run; quarnel changes no "
+      "permissions.\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
   EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);
@@ -145,11 +149,13 @@ TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
 
   windows_.fake.edit_lock_error = kErrorSharingViolation;
   windows_.fake.output.clear();
-  EXPECT_EQ(kExitError, RunWith(u"/r ads"));
+  // Another run holds the file: the edit may succeed later.
+  EXPECT_EQ(kExitTryLater, RunWith(u"/r ads"));
   EXPECT_EQ(
       "Removing entry from HOSTS file...\r\nEFOpenError: Cannot open file "
       "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". The process cannot access the file "
-      "because it is being used by another process\r\n",
+      "because it is being used by another process\r\n"
+      "Another run of quarnel has held the HOSTS file for 30 seconds; try again later.\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n0.0.0.0 new\r\n", windows_.Hosts());
 }
