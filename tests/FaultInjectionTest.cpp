@@ -125,9 +125,7 @@ std::vector<std::string> LinesOf(const std::string& output) {
 // The line of an error's cause, which follows its error line.
 bool IsCauseLine(const std::string& line) {
   for (const FailureCause cause :
-       {FailureCause::kHeld, FailureCause::kBusy, FailureCause::kNotElevated,
-        FailureCause::kDenied, FailureCause::kProtected, FailureCause::kSecurityProduct,
-        FailureCause::kChangedMeanwhile}) {
+       {FailureCause::kHeld, FailureCause::kBusy, FailureCause::kSecurityProduct}) {
     if (ToUtf8(FindCause(cause)->line) == line) return true;
   }
   return false;

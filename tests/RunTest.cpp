@@ -87,10 +87,8 @@ TEST_F(RunTest, FailedEditLeavesTheFileAndItsProtection) {
 // refuses such a file or sets the attributes itself; a backup onto a protected file is refused.
 TEST_F(RunTest, EditsNeverLiftProtectionAndProtectedFilesStayRefusedElsewhere) {
   const uint32_t protective = kProtectiveAttributes | kAttributeArchive;
-  std::string refused =
+  const std::string refused =
       "EFCreateError: Cannot create file " + QuotedHostsPath() + ". Access is denied\r\n";
-  refused += "The file is ReadOnly, Hidden or System, which this command does not replace; for "
-             "the HOSTS file, quarnel /attr a clears that.\r\n";
   for (const CommandSample& sample : test::CommandSamples()) {
     SCOPED_TRACE(sample.name);
     const SampleRun plain = RunSample(sample, SampleFixture::kInputs, kAttributeArchive);
@@ -133,9 +131,7 @@ TEST_F(RunTest, FailureToGiveTheNewFileItsAttributesIsAnError) {
   EXPECT_EQ(kExitError, RunWith(u"/a 0.0.0.0 new"));
   EXPECT_EQ(
       "Adding entry to HOSTS file...\r\nEInOutError: Cannot write file "
-      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n"
-      "The file's permissions deny it even to an elevated run; quarnel changes no "
-      "permissions.\r\n",
+      "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". Access is denied\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
   EXPECT_EQ(kAttributeReadOnly, windows_.fake.FindFile(test::kFakeHostsPath)->attributes);

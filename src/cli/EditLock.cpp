@@ -18,12 +18,7 @@ EditLock::EditLock() {
   }
   EFOpenError failure(FileErrorMessage(u"Cannot open file", HostsPath(), error));
   // The lock's wait ran out: another run of quarnel holds it, which is no other program.
-  if (error == kErrorSharingViolation) {
-    failure.SetCause(FailureCause::kBusy);
-  } else if (error == kErrorAccessDenied) {
-    // The lock is no file: only the run's rights can deny it.
-    failure.SetCause(platform.IsElevated() ? FailureCause::kDenied : FailureCause::kNotElevated);
-  }
+  if (error == kErrorSharingViolation) failure.SetCause(FailureCause::kBusy);
   throw failure;
 }
 

@@ -14,24 +14,8 @@ constexpr std::array kCauses = {
     CauseRow{FailureCause::kBusy, "busy",
              u"Another run of quarnel has held the HOSTS file for 30 seconds; try again later.",
              true},
-    CauseRow{FailureCause::kNotElevated, "not-elevated",
-             u"This run is not elevated: run it from an elevated prompt (a standard user needs "
-             u"an administrator account).",
-             false},
-    CauseRow{FailureCause::kDenied, "denied",
-             u"The file's permissions deny it even to an elevated run; quarnel changes no "
-             u"permissions.",
-             false},
-    CauseRow{FailureCause::kProtected, "protected",
-             u"The file is ReadOnly, Hidden or System, which this command does not replace; "
-             u"for the HOSTS file, quarnel /attr a clears that.",
-             false},
     CauseRow{FailureCause::kSecurityProduct, "security-product",
              u"A security product refused the change to the file.", false},
-    CauseRow{FailureCause::kChangedMeanwhile, "changed-meanwhile",
-             u"Another program changed the HOSTS file while quarnel edited it, on every try; "
-             u"nothing was written.",
-             true},
 };
 
 }  // namespace

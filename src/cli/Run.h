@@ -11,7 +11,7 @@ constexpr int kExitInvalidCommandLine = 2;
 // (/n) found that its edit would change the HOSTS file.
 constexpr int kExitNo = 3;
 // The edit could not be made now and may succeed later: another program held the file after the
-// retries, another run of quarnel held it for the whole wait, or it changed meanwhile.
+// retries, or another run of quarnel held it for the whole wait.
 constexpr int kExitTryLater = 4;
 
 // Sets HostsPath, splits the command line and runs the usage screen or the matching command.

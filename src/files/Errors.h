@@ -13,11 +13,7 @@ enum class FailureCause {
   kNone,
   kHeld,             // another program has the file open
   kBusy,             // another run of quarnel held the HOSTS file for the whole wait
-  kNotElevated,      // access denied, and the run is not elevated
-  kDenied,           // access denied although the run is elevated: the file's permissions
-  kProtected,        // the target is ReadOnly, Hidden or System, which the command refuses
   kSecurityProduct,  // a security product refused the change
-  kChangedMeanwhile,  // another program changed the file between the read and the write
 };
 
 // A failure that the error report prints as "<kind>: <message>", and the line of its cause.

@@ -1,11 +1,11 @@
-// FailureCauses.cpp: the system's error codes, and for "access denied" the file and the token.
+// FailureCauses.cpp: the system's error codes that tell a cause.
 #include "files/FailureCauses.h"
 
-#include "platform/Platform.h"
+#include "platform/ErrorCodes.h"
 
 namespace quarnel {
 
-FailureCause CauseOfFileError(uint32_t code, const std::u16string& path, FileStep step) {
+FailureCause CauseOfFileError(uint32_t code) {
   switch (code) {
     case kErrorSharingViolation:
     case kErrorLockViolation:
@@ -13,17 +13,6 @@ FailureCause CauseOfFileError(uint32_t code, const std::u16string& path, FileSte
     case kErrorVirusInfected:
     case kErrorVirusDeleted:
       return FailureCause::kSecurityProduct;
-    case kErrorAccessDenied: {
-      Platform& platform = CurrentPlatform();
-      if (step == FileStep::kCreate) {
-        const uint32_t attributes = platform.GetAttributes(path);
-        if (attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0 &&
-            (attributes & kProtectiveAttributes) != 0) {
-          return FailureCause::kProtected;
-        }
-      }
-      return platform.IsElevated() ? FailureCause::kDenied : FailureCause::kNotElevated;
-    }
     default:
       return FailureCause::kNone;
   }

@@ -2,25 +2,21 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "files/Errors.h"
-#include "platform/Platform.h"
 
 namespace quarnel {
 
-// The cause of a failed `step` on the file at `path` with the Windows error `code`: held (a
-// sharing or lock violation), a security product (errors 225 and 226), and for "access denied"
-// protected (the file to be created anew is ReadOnly, Hidden or System, which a command that
-// refuses such a file meets at kCreate), not elevated, or denied (elevated: the file's
-// permissions). kNone for any other error.
-FailureCause CauseOfFileError(uint32_t code, const std::u16string& path, FileStep step);
+// The cause of a file operation that failed with the Windows error `code`: held (a sharing or
+// lock violation, which outlasted the platform's retries) or a security product (errors 225 and
+// 226). kNone for any other error, "access denied" among them: it has too many sources (rights,
+// permissions, the program's own refusals) to be told from its code alone.
+FailureCause CauseOfFileError(uint32_t code);
 
-// Throws `error` with the cause of `step` failing with `code` on `path`.
+// Throws `error` with the cause of `code`.
 template <typename Error>
-[[noreturn]] void ThrowFileError(Error error, uint32_t code, const std::u16string& path,
-                                 FileStep step) {
-  error.SetCause(CauseOfFileError(code, path, step));
+[[noreturn]] void ThrowFileError(Error error, uint32_t code) {
+  error.SetCause(CauseOfFileError(code));
   throw error;
 }
 

@@ -24,10 +24,10 @@ ByteBuffer ReadFileBytes(const std::u16string& path) {
   if (!result.ok()) {
     if (result.step == FileStep::kOpen) {
       ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, result.error)),
-                     result.error, path, result.step);
+                     result.error);
     }
     ThrowFileError(EInOutError(FileErrorMessage(u"Cannot read file", path, result.error)),
-                   result.error, path, result.step);
+                   result.error);
   }
   return bytes;
 }
@@ -56,10 +56,10 @@ void ThrowWriteError(const std::u16string& path, const FileResult& result) {
   // anew, just as when its creation fails; only a failed write of the new text is an I/O error.
   if (result.step == FileStep::kCreate || result.step == FileStep::kReplace) {
     ThrowFileError(EFCreateError(FileErrorMessage(u"Cannot create file", path, result.error)),
-                   result.error, path, result.step);
+                   result.error);
   }
   ThrowFileError(EInOutError(FileErrorMessage(u"Cannot write file", path, result.error)),
-                 result.error, path, result.step);
+                 result.error);
 }
 
 }  // namespace quarnel

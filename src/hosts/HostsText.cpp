@@ -22,8 +22,7 @@ bool HostsFileExists() {
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) return false;
   // Anything else (no access to the folder, a failing disk) says nothing about the file: the
   // run ends before it could overwrite the file with the default text.
-  ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, error)), error, path,
-                 FileStep::kOpen);
+  ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, error)), error);
 }
 
 TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }

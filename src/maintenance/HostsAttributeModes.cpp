@@ -30,12 +30,11 @@ void SetHostsAttributes(const std::u16string& mode) {
   if (error == 0) return;
   // A script that protects the file must learn that it did not.
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) {
-    ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error)), error,
-                   HostsPath(), FileStep::kOpen);
+    ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error)), error);
   }
   ThrowFileError(
       EInOutError(FileErrorMessage(u"Cannot set the attributes of file", HostsPath(), error)),
-      error, HostsPath(), FileStep::kAttributes);
+      error);
 }
 
 }  // namespace quarnel

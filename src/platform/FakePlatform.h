@@ -85,8 +85,6 @@ class FakePlatform final : public Platform {
   std::u16string edit_lock;
   // The longest wait that AcquireEditLock was asked for.
   uint32_t edit_lock_wait = 0;
-  // What IsElevated says.
-  bool elevated = true;
 
   std::u16string GetCommandLine() override;
   std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override;
@@ -112,7 +110,6 @@ class FakePlatform final : public Platform {
   InputResult ReadStandardInputLine() override;
   FileResult ReadStandardInput(ByteBuffer& bytes) override;
   void SetConsoleTitle(const std::u16string& title) override;
-  bool IsElevated() override { return elevated; }
   std::u16string GetSystemDirectory() override;
   std::optional<std::u16string> GetResolverDataFolder() override;
   void StartHidden(const std::u16string& command) override;

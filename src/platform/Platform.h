@@ -217,9 +217,6 @@ class Platform {
 
   // System ----------------------------------------------------------------
 
-  // Whether the run's token is elevated (an administrator's full rights): on Windows its
-  // TokenElevation; elsewhere, whether the process runs as root.
-  virtual bool IsElevated() = 0;
   // The system directory (System32), where the system's own commands live.
   virtual std::u16string GetSystemDirectory() = 0;
   // The folder from which the system's name resolver reads the HOSTS file, where an administrator

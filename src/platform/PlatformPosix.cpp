@@ -716,9 +716,6 @@ class PosixPlatform final : public Platform {
     if (::isatty(STDOUT_FILENO)) WriteAll(STDOUT_FILENO, "\x1B]0;" + ToUtf8(title) + "\x07");
   }
 
-  // Root stands for an elevated administrator.
-  bool IsElevated() override { return geteuid() == 0; }
-
   std::u16string GetSystemDirectory() override {
     return GetEnvironmentVariable(u"WINDIR").value_or(u"") + u"\\System32";
   }

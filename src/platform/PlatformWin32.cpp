@@ -749,17 +749,6 @@ class Win32Platform final : public Platform {
     return folder;
   }
 
-  bool IsElevated() override {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-    TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    const bool known =
-        GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size) != 0;
-    CloseHandle(token);
-    return known && elevation.TokenIsElevated != 0;
-  }
-
   std::u16string GetSystemDirectory() override {
     return ReadGrowingText(
                [](wchar_t* buffer, DWORD size) { return GetSystemDirectoryW(buffer, size); })
