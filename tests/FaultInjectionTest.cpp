@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/ErrorCauses.h"
 #include "cli/Run.h"
 #include "hosts/HostsText.h"
 #include "samples/CommandSamples.h"
@@ -121,6 +122,15 @@ std::vector<std::string> LinesOf(const std::string& output) {
   return lines;
 }
 
+// The line of an error's cause, which follows its error line.
+bool IsCauseLine(const std::string& line) {
+  for (const FailureCause cause :
+       {FailureCause::kHeld, FailureCause::kBusy, FailureCause::kSecurityProduct}) {
+    if (ToUtf8(FindCause(cause)->line) == line) return true;
+  }
+  return false;
+}
+
 // The error line, or the JSON document of an error for a command run for its JSON.
 bool IsErrorLine(const std::string& line) {
   if (line.starts_with('{')) {
@@ -181,6 +191,8 @@ TEST_P(FaultAtEveryCall, LeavesOldOrNewFilesAndReportsTheFailure) {
     // One error line, after what the command prints before it reaches the system (its progress
     // line), the same for every fault.
     std::vector<std::string> lines = LinesOf(run.output);
+    ASSERT_FALSE(lines.empty());
+    if (IsCauseLine(lines.back())) lines.pop_back();
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(IsErrorLine(lines.back())) << run.output;
     lines.pop_back();

@@ -145,11 +145,13 @@ TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
 
   windows_.fake.edit_lock_error = kErrorSharingViolation;
   windows_.fake.output.clear();
-  EXPECT_EQ(kExitError, RunWith(u"/r ads"));
+  // Another run holds the file: the edit may succeed later.
+  EXPECT_EQ(kExitTryLater, RunWith(u"/r ads"));
   EXPECT_EQ(
       "Removing entry from HOSTS file...\r\nEFOpenError: Cannot open file "
       "\"C:\\Windows\\System32\\drivers\\etc\\hosts\". The process cannot access the file "
-      "because it is being used by another process\r\n",
+      "because it is being used by another process\r\n"
+      "Another run of quarnel has held the HOSTS file for 30 seconds; try again later.\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n0.0.0.0 new\r\n", windows_.Hosts());
 }

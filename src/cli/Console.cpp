@@ -1,6 +1,7 @@
 // Console.cpp: console lines, the buffer of redirected output, and the error report.
 #include "cli/Console.h"
 
+#include "cli/ErrorCauses.h"
 #include "platform/Platform.h"
 #include "text/Utf.h"
 
@@ -103,6 +104,7 @@ void FlushConsoleOutput() {
 
 void ReportError(const Exception& error) {
   WriteLineAtOnce(error.Kind() + u": " + error.Message());
+  if (const CauseRow* cause = FindCause(error.Cause())) WriteLineAtOnce(cause->line);
 }
 
 }  // namespace quarnel

@@ -48,7 +48,8 @@ class Utf8LineBatch {
 // A failure is not reported.
 void FlushConsoleOutput();
 
-// Prints `error` as one line: its kind, ": " and its message. Raises EInOutError.
+// Prints `error` as one line, its kind, ": " and its message, and where it has a cause, the
+// cause's line. Raises EInOutError.
 void ReportError(const Exception& error);
 
 }  // namespace quarnel

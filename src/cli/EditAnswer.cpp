@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Console.h"
+#include "cli/ErrorCauses.h"
 #include "cli/JsonAnswer.h"
 #include "hosts/HostsPath.h"
 #include "text/Utf.h"
@@ -59,10 +60,13 @@ void WriteEditJson(std::string_view command, bool changed, const JsonDiffText& d
 }
 
 void WriteErrorJson(std::string_view command, const Exception& error) {
-  const Json document{
-      {"path", ToUtf8(HostsFullPath())},
-      {"command", command},
-      {"error", Json{{"kind", ToUtf8(error.Kind())}, {"words", ToUtf8(error.Message())}}}};
+  const CauseRow* cause = FindCause(error.Cause());
+  const Json document{{"path", ToUtf8(HostsFullPath())},
+                      {"command", command},
+                      {"error", Json{{"kind", ToUtf8(error.Kind())},
+                                     {"words", ToUtf8(error.Message())},
+                                     {"cause", cause ? Json(cause->name) : Json(nullptr)},
+                                     {"holders", Json::array()}}}};
   WriteUtf8Bytes(Dumped(document) + "\r\n");
 }
 

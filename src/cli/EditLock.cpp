@@ -16,7 +16,10 @@ EditLock::EditLock() {
     platform.RemoveStaleTemporaries(HostsPath());
     return;
   }
-  throw EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error));
+  EFOpenError failure(FileErrorMessage(u"Cannot open file", HostsPath(), error));
+  // The lock's wait ran out: another run of quarnel holds it, which is no other program.
+  if (error == kErrorSharingViolation) failure.SetCause(FailureCause::kBusy);
+  throw failure;
 }
 
 EditLock::~EditLock() { CurrentPlatform().ReleaseEditLock(); }

@@ -10,6 +10,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/EditAnswer.h"
+#include "cli/ErrorCauses.h"
 #include "cli/UsageScreen.h"
 #include "hosts/HostsPath.h"
 #include "platform/Platform.h"
@@ -66,7 +67,7 @@ int Run() {
     } catch (const Exception& error) {
       if (!json_command) throw;
       WriteErrorJson(*json_command, error);
-      return kExitError;
+      return ExitCodeOfError(error);
     } catch (const std::bad_alloc&) {
       if (!json_command) throw;
       WriteErrorJson(*json_command, EOutOfMemory());
@@ -74,7 +75,7 @@ int Run() {
     }
   } catch (const Exception& error) {
     ReportError(error);
-    return kExitError;
+    return ExitCodeOfError(error);
   } catch (const std::bad_alloc&) {
     // The memory of the failed step is free again by now, enough for one line.
     ReportError(EOutOfMemory());

@@ -10,10 +10,14 @@ constexpr int kExitInvalidCommandLine = 2;
 // A question was answered "no": /q, /l or /check found nothing or found findings, or a preview
 // (/n) found that its edit would change the HOSTS file.
 constexpr int kExitNo = 3;
+// The edit could not be made now and may succeed later: another program held the file after the
+// retries, or another run of quarnel held it for the whole wait.
+constexpr int kExitTryLater = 4;
 
 // Sets HostsPath, splits the command line and runs the usage screen or the matching command.
-// Every error is reported as one line and gives kExitError; an error that cannot even be
-// reported escapes.
+// Every error is reported as one line (and a line of its cause, where it has one) and gives
+// kExitError, or kExitTryLater for a cause that may pass; an error that cannot even be reported
+// escapes.
 int Run();
 
 // The whole program: Run, and for an error whose report could not be written, a notice on the

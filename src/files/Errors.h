@@ -7,17 +7,29 @@
 
 namespace quarnel {
 
-// A failure that the error report prints as "<kind>: <message>".
+// Why a file operation failed, where the system's error says more than its words: the report
+// adds a line of what to do, and a script can tell a failure that may pass from one that will not.
+enum class FailureCause {
+  kNone,
+  kHeld,             // another program has the file open
+  kBusy,             // another run of quarnel held the HOSTS file for the whole wait
+  kSecurityProduct,  // a security product refused the change
+};
+
+// A failure that the error report prints as "<kind>: <message>", and the line of its cause.
 class Exception : public std::exception {
  public:
   Exception(std::u16string kind, std::u16string message);
   const std::u16string& Kind() const { return kind_; }
   const std::u16string& Message() const { return message_; }
+  FailureCause Cause() const { return cause_; }
+  void SetCause(FailureCause cause) { cause_ = cause; }
   const char* what() const noexcept override { return what_.c_str(); }
 
  private:
   std::u16string kind_;
   std::u16string message_;
+  FailureCause cause_ = FailureCause::kNone;
   std::string what_;  // UTF-8 kind and message, for debuggers and test failures
 };
 

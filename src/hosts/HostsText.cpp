@@ -2,6 +2,7 @@
 #include "hosts/HostsText.h"
 
 #include "files/Errors.h"
+#include "files/FailureCauses.h"
 #include "files/FileBytes.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostsPath.h"
@@ -21,7 +22,7 @@ bool HostsFileExists() {
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) return false;
   // Anything else (no access to the folder, a failing disk) says nothing about the file: the
   // run ends before it could overwrite the file with the default text.
-  throw EFOpenError(FileErrorMessage(u"Cannot open file", path, error));
+  ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, error)), error);
 }
 
 TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }

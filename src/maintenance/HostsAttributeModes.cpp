@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "files/Errors.h"
+#include "files/FailureCauses.h"
 #include "files/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "maintenance/HostsAttributes.h"
@@ -29,9 +30,11 @@ void SetHostsAttributes(const std::u16string& mode) {
   if (error == 0) return;
   // A script that protects the file must learn that it did not.
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) {
-    throw EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error));
+    ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error)), error);
   }
-  throw EInOutError(FileErrorMessage(u"Cannot set the attributes of file", HostsPath(), error));
+  ThrowFileError(
+      EInOutError(FileErrorMessage(u"Cannot set the attributes of file", HostsPath(), error)),
+      error);
 }
 
 }  // namespace quarnel

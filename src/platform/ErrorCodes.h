@@ -17,6 +17,7 @@ constexpr uint32_t kErrorWriteProtect = 19;
 constexpr uint32_t kErrorNotReady = 21;
 constexpr uint32_t kErrorGenFailure = 31;
 constexpr uint32_t kErrorSharingViolation = 32;
+constexpr uint32_t kErrorLockViolation = 33;
 constexpr uint32_t kErrorBadNetPath = 53;
 constexpr uint32_t kErrorBadNetName = 67;
 constexpr uint32_t kErrorInvalidParameter = 87;
@@ -26,6 +27,9 @@ constexpr uint32_t kErrorInvalidName = 123;
 constexpr uint32_t kErrorBadPathname = 161;
 constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorFilenameTooLong = 206;
+// A security product refused to open or change a file it flagged.
+constexpr uint32_t kErrorVirusInfected = 225;
+constexpr uint32_t kErrorVirusDeleted = 226;
 constexpr uint32_t kErrorIoDevice = 1117;
 constexpr uint32_t kErrorCantResolveFilename = 1921;
 // Runtime I/O codes, not system codes, that an error on the console may carry and that the error

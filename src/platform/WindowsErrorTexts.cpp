@@ -26,6 +26,16 @@ std::u16string WindowsErrorText(uint32_t code) {
     case kErrorSharingViolation:
       return u"The process cannot access the file because it is being used by another "
              u"process.\r\n";
+    case kErrorLockViolation:
+      return u"The process cannot access the file because another process has locked a "
+             u"portion of the file.\r\n";
+    case kErrorVirusInfected:
+      return u"Operation did not complete successfully because the file contains a virus or "
+             u"potentially unwanted software.\r\n";
+    case kErrorVirusDeleted:
+      return u"This file contains a virus or potentially unwanted software and cannot be "
+             u"opened. Due to the nature of this virus or potentially unwanted software, the "
+             u"file has been removed from this location.\r\n";
     case kErrorInvalidParameter:
       return u"The parameter is incorrect.\r\n";
     case kErrorBrokenPipe:
