@@ -4,6 +4,8 @@
 // cases' (tests/end-to-end/).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "FakeWindows.h"
@@ -154,6 +156,48 @@ TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
       "Another run of quarnel has held the HOSTS file for 30 seconds; try again later.\r\n",
       windows_.fake.output);
   EXPECT_EQ("1.1.1.1 ads\r\n0.0.0.0 new\r\n", windows_.Hosts());
+}
+
+// A failure whose error code tells its cause gets a second line, the same cause in JSON, and exit
+// 4 where it may pass if the run is tried again; any other failure stays one line, exit 1.
+TEST_F(RunTest, ACauseThatTheErrorCodeTellsFollowsTheErrorLine) {
+  const std::string held =
+      "Another program has the file open; try again once it has closed it.\r\n";
+  const std::string security = "A security product refused the change to the file.\r\n";
+  const struct {
+    FileStep step;
+    uint32_t code;
+    int exit_code;
+    std::string cause_line;
+    std::string cause_json;
+  } cases[] = {
+      {FileStep::kOpen, kErrorSharingViolation, kExitTryLater, held, "\"held\""},
+      {FileStep::kReplace, kErrorLockViolation, kExitTryLater, held, "\"held\""},
+      {FileStep::kCreate, kErrorVirusInfected, kExitError, security, "\"security-product\""},
+      {FileStep::kWrite, kErrorVirusDeleted, kExitError, security, "\"security-product\""},
+      {FileStep::kReplace, kErrorAccessDenied, kExitError, "", "null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code));
+    windows_.SetHosts("1.1.1.1 ads\r\n");
+    windows_.fake.output.clear();
+    windows_.fake.FailNext(c.step, c.code);
+    EXPECT_EQ(c.exit_code, RunWith(u"/a 0.0.0.0 new"));
+    // The progress line, the error line and, where there is a cause, its line last.
+    EXPECT_TRUE(windows_.fake.output.ends_with("\r\n" + c.cause_line)) << windows_.fake.output;
+    EXPECT_EQ(2u + (c.cause_line.empty() ? 0u : 1u),
+              static_cast<size_t>(std::count(windows_.fake.output.begin(),
+                                             windows_.fake.output.end(), '\n')))
+        << windows_.fake.output;
+
+    windows_.fake.output.clear();
+    windows_.fake.FailNext(c.step, c.code);
+    EXPECT_EQ(c.exit_code, RunWith(u"/a 0.0.0.0 new /json"));
+    EXPECT_NE(std::string::npos,
+              windows_.fake.output.find("\"cause\":" + c.cause_json + ",\"holders\":[]}}"))
+        << windows_.fake.output;
+    EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
+  }
 }
 
 TEST_F(RunTest, FlushTakesNoLockAndWaitsForNoRun) {
