@@ -1,12 +1,15 @@
 // The usage screen, the help words, and which of them waits for standard input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "FakeWindows.h"
 #include "cli/CommandTable.h"
 #include "cli/Run.h"
 #include "cli/UsageScreen.h"
+#include "cli/Version.h"
+#include "hosts/HostsPath.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -23,14 +26,33 @@ TEST(UsageLines, CommandListPutsEveryColonInTheTenthColumn) {
 
 // /? prints the screen above its prompt as it was, then the questions, in the same columns.
 TEST(HelpLines, AreTheScreenWithoutItsPromptThenTheQuestionsAndTheSwitches) {
-  ASSERT_EQ(64u, HelpLines().size());
-  for (size_t line = 0; line < 26; ++line) EXPECT_EQ(UsageLines()[line], HelpLines()[line]);
-  EXPECT_EQ(u"", HelpLines()[26]);
+  const std::vector<std::u16string> help = HelpLines();
+  ASSERT_LT(64u, help.size());
+  for (size_t line = 0; line < 26; ++line) EXPECT_EQ(UsageLines()[line], help[line]);
+  EXPECT_EQ(u"", help[26]);
   for (size_t line : {29u, 30u, 31u, 39u, 40u, 47u, 48u, 49u, 56u}) {
     SCOPED_TRACE(line + 1);
-    EXPECT_EQ(u"  /", HelpLines()[line].substr(0, 3));
-    EXPECT_EQ(9u, HelpLines()[line].find(u" : ") + 1);
+    EXPECT_EQ(u"  /", help[line].substr(0, 3));
+    EXPECT_EQ(9u, help[line].find(u" : ") + 1);
   }
+}
+
+// The command lines of /? are the rows of the command table, in its order, so a row's shape has
+// one home; the screen ends with the HOSTS file in use and the version.
+TEST(HelpLines, ShowEveryRowShapeThenTheHostsFileAndTheVersion) {
+  SetHostsPath(u"/elsewhere/etc/hosts");
+  const std::vector<std::u16string> help = HelpLines();
+  const auto header = std::find(help.begin(), help.end(), u"Command lines :");
+  ASSERT_NE(help.end(), header);
+  auto line = header + 2;
+  for (const CommandRow& row : CommandTable()) {
+    ASSERT_NE(help.end(), line);
+    EXPECT_EQ(u"  quarnel " + RowShape(row), *line++);
+  }
+  EXPECT_EQ(u"", *line);
+  EXPECT_EQ(u"HOSTS file : " + HostsFullPath(), help[help.size() - 2]);
+  EXPECT_NE(std::u16string::npos, help[help.size() - 2].find(u"/elsewhere/etc/hosts"));
+  EXPECT_EQ(u"Version    : " + std::u16string(kVersion), help.back());
 }
 
 // Each command of the table has its line in /?, "  <word> : ...", and each such line a row: a
@@ -56,7 +78,8 @@ TEST(IsHelpRequest, KnowsTheHelpWordsInAnyCase) {
   }
 }
 
-std::string Joined(const std::vector<std::u16string_view>& lines, size_t count) {
+template <typename Line>
+std::string Joined(const std::vector<Line>& lines, size_t count) {
   std::string text;
   for (size_t line = 0; line < count; ++line) {
     text += std::string(lines[line].begin(), lines[line].end()) + "\r\n";

@@ -2,9 +2,11 @@
 #include "cli/UsageScreen.h"
 
 #include "cli/CommandLine.h"
+#include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/Version.h"
 #include "files/Errors.h"
+#include "hosts/HostsPath.h"
 #include "platform/Platform.h"
 #include "text/Ascii.h"
 
@@ -45,9 +47,9 @@ const std::vector<std::u16string_view>& ScreenLines() {
   return lines;
 }
 
-}  // namespace
-
-const std::vector<std::u16string_view>& HelpLines() {
+// The lines of /? that do not depend on the run: the usage screen without its prompt, then
+// what lies beyond it.
+const std::vector<std::u16string_view>& FixedHelpLines() {
   static const std::vector<std::u16string_view> lines = [] {
     std::vector<std::u16string_view> help = ScreenLines();
     help.insert(
@@ -83,7 +85,8 @@ const std::vector<std::u16string_view>& HelpLines() {
             u"",
             u"Previews (exit code 0: nothing to change, 3: something would) :",
             u"",
-            u"  /n     : Preview an edit (any command above that edits) as a diff, writing nothing.",
+            u"  /n     : Preview an edit (any command above that edits) as a diff, writing "
+            u"nothing.",
             u"",
             u"  quarnel /n /am \"D:\\HOSTS Entries\\example.txt\"",
             u"",
@@ -91,10 +94,34 @@ const std::vector<std::u16string_view>& HelpLines() {
             u"JSON document in UTF-8 of what changed, what was found, or the error.",
             u"",
             u"  quarnel /sync corp \"D:\\HOSTS Entries\\corp.txt\" /json",
+            u"",
+            u"Command lines :",
+            u"",
         });
     return help;
   }();
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::u16string> HelpLines() {
+  std::vector<std::u16string> help(FixedHelpLines().begin(), FixedHelpLines().end());
+  for (const CommandRow& row : CommandTable()) help.push_back(u"  quarnel " + RowShape(row));
+  help.insert(
+      help.end(),
+      {
+          u"",
+          u"Entry files : one entry a line, an address then host names; /am adds the first name",
+          u"and skips lines without an address, /rm takes bare names too; # starts a comment.",
+          u"",
+          u"Exit codes : 0 done or yes, 1 error, 2 invalid command line, 3 no or a preview that",
+          u"would write, 4 not done now and may succeed when tried again.",
+          u"",
+          u"HOSTS file : " + HostsFullPath(),
+          u"Version    : " + std::u16string(kVersion),
+      });
+  return help;
 }
 
 const std::vector<std::u16string_view>& UsageLines() {
@@ -122,7 +149,7 @@ bool IsHelpRequest(std::u16string_view word) {
 }
 
 void ShowHelp() {
-  for (std::u16string_view line : HelpLines()) WriteLineAtOnce(line);
+  for (const std::u16string& line : HelpLines()) WriteLineAtOnce(line);
 }
 
 }  // namespace quarnel

@@ -1,14 +1,16 @@
 // UsageScreen.h: the screen of a run without arguments.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace quarnel {
 
 // What /? prints: the description, the command list and the samples (the usage screen without
-// its prompt), then the questions with their samples.
-const std::vector<std::u16string_view>& HelpLines();
+// its prompt), then the questions with their samples, the command lines that each row of the
+// command table runs, the entry-file format, the exit codes, HostsFullPath and the version.
+std::vector<std::u16string> HelpLines();
 
 // The 29 lines of the usage screen: the description, the command list and the samples, two empty
 // lines and the prompt.
