@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A command line that matches no command reaches no edit; any other fails where the model
   // refuses, and reports a refusal only there.
   if (exit_code != kExitInvalidCommandLine && model != nullptr &&
-      (model->ReportsRefusal(fake.output) && !refused)) {
+      (model->ReportsRefusal(OutputAsLines(fake.output)) && !refused)) {
     std::abort();
   }
   if (exit_code != kExitInvalidCommandLine && refused && exit_code == kExitSuccess) std::abort();
@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Compared in the written form, not read back: a written file may start with the bytes of a
     // byte-order mark, which a reader takes for one.
-    const AppliedDiff applied = ApplyUnifiedDiff(old_lines, fake.output);
+    const AppliedDiff applied = ApplyUnifiedDiff(old_lines, OutputAsLines(fake.output));
     const std::string written = model_hosts == hosts ? WrittenForm(old_lines) : model_hosts;
     if (!applied.error.empty() || WrittenForm(applied.lines) != written) std::abort();
     return 0;
