@@ -56,7 +56,7 @@ TEST(RowShape, NamesEveryOperandOfItsRow) {
     SCOPED_TRACE(ToUtf8(shape));
     EXPECT_TRUE(shape.starts_with(row.word));
     const size_t words = static_cast<size_t>(std::count(shape.begin(), shape.end(), u' ')) + 1;
-    EXPECT_EQ(row.argument_count + (row.takes_json ? 1 : 0), words);
+    EXPECT_EQ(row.argument_count + (TakesJson(row) ? 1 : 0), words);
   }
 }
 

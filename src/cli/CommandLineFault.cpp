@@ -161,7 +161,7 @@ std::u16string DescribeCommandLineFault(const Arguments& arguments) {
   before_flag.empty_vanished = arguments.empty_vanished;
   if (json_last) {
     for (const CommandRow& row : rows) {
-      if (row.word == lowered && !row.takes_json && !FindRowFault(row, before_flag)) {
+      if (row.word == lowered && !TakesJson(row) && !FindRowFault(row, before_flag)) {
         return lowered + u" does not take /json.";
       }
     }
@@ -176,7 +176,7 @@ std::u16string DescribeCommandLineFault(const Arguments& arguments) {
   }
   if (json_last) {
     for (const CommandRow& row : rows) {
-      if (row.word != lowered || !row.takes_json) continue;
+      if (row.word != lowered || !TakesJson(row)) continue;
       if (const auto fault = FindRowFault(row, before_flag);
           fault && fault->check != RowCheck::kCount) {
         return DescribeRowFault(row, *fault, before_flag);

@@ -106,7 +106,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 3,
        .progress_line = u"Adding entry to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          AddEntry(ArgumentAt(a, 2), ArgumentAt(a, 3), t);
          return {};
@@ -118,7 +117,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 2,
        .progress_line = u"Removing entry from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          RemoveEntry(ArgumentAt(a, 2), t);
          return {};
@@ -130,7 +128,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 2,
        .progress_line = u"Disabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          DisableEntry(ArgumentAt(a, 2), t);
          return {};
@@ -142,7 +139,6 @@ const std::vector<CommandRow>& CommandTable() {
        .host_argument = 2,
        .progress_line = u"Enabling entry in HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          EnableEntry(ArgumentAt(a, 2), t);
          return {};
@@ -153,7 +149,6 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .progress_line = u"Adding entries to HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          AddEntriesFromFile(ArgumentAt(a, 2), t);
          return {};
@@ -164,7 +159,6 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .progress_line = u"Removing entries from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          RemoveEntriesFromFile(ArgumentAt(a, 2), t);
          return {};
@@ -182,7 +176,6 @@ const std::vector<CommandRow>& CommandTable() {
        .argument_count = 2,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          RestoreHosts(ArgumentAt(a, 2), t);
          return {};
@@ -194,7 +187,6 @@ const std::vector<CommandRow>& CommandTable() {
        .empty_argument = EmptyArgument::kRefused,
        .progress_line = u"Restoring HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments&, EditTarget& t) -> EditReport {
          RestoreHosts(u"", t);
          return {};
@@ -219,7 +211,6 @@ const std::vector<CommandRow>& CommandTable() {
        .address_checks = AddressChecks::kSecondAndThird,
        .progress_line = u"Replacing IP {2} with {3} ...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          ReplaceAddress(ArgumentAt(a, 2), ArgumentAt(a, 3), t);
          return {};
@@ -231,7 +222,6 @@ const std::vector<CommandRow>& CommandTable() {
        .tag_argument = 2,
        .progress_line = u"Syncing block {2} of HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          return {SyncBlock(ArgumentAt(a, 2), ArgumentAt(a, 3), t)};
        },
@@ -242,7 +232,6 @@ const std::vector<CommandRow>& CommandTable() {
        .tag_argument = 2,
        .progress_line = u"Removing block {2} from HOSTS file...",
        .edit_lock_step = EditLockStep::kHold,
-       .takes_json = true,
        .operation = [](const Arguments& a, EditTarget& t) -> EditReport {
          return {UntagBlock(ArgumentAt(a, 2), t)};
        },
@@ -251,27 +240,22 @@ const std::vector<CommandRow>& CommandTable() {
       {.word = u"/q",
        .operand_shape = u"<host>",
        .argument_count = 2,
-       .takes_json = true,
        .operation = [](const Arguments& a,
                        AnswerForm form) { return AnswerHostQuery(ArgumentAt(a, 2), form); }},
       {.word = u"/l",
        .argument_count = 1,
-       .takes_json = true,
        .operation = [](const Arguments&,
                        AnswerForm form) { return AnswerEntryList(std::nullopt, form); }},
       {.word = u"/l",
        .operand_shape = u"<mask>",
        .argument_count = 2,
-       .takes_json = true,
        .operation = [](const Arguments& a,
                        AnswerForm form) { return AnswerEntryList(ArgumentAt(a, 2), form); }},
       {.word = u"/check",
        .argument_count = 1,
-       .takes_json = true,
        .operation = [](const Arguments&, AnswerForm form) { return AnswerHostsCheck(form); }},
       {.word = u"/tags",
        .argument_count = 1,
-       .takes_json = true,
        .operation = [](const Arguments&, AnswerForm form) { return AnswerOwnedBlocks(form); }},
       // Runs the editing command after it without writing, and prints the diff of the HOSTS
       // file that it would make: no progress line, no lock (the walk only reads), no "Done.".
@@ -282,10 +266,14 @@ const std::vector<CommandRow>& CommandTable() {
 
 bool IsEdit(const CommandRow& row) { return std::holds_alternative<Edit>(row.operation); }
 
+bool TakesJson(const CommandRow& row) {
+  return IsEdit(row) || std::holds_alternative<Question>(row.operation);
+}
+
 std::u16string RowShape(const CommandRow& row) {
   std::u16string shape(row.word);
   if (!row.operand_shape.empty()) shape.append(u" ").append(row.operand_shape);
-  if (row.takes_json) shape += u" [/json]";
+  if (TakesJson(row)) shape += u" [/json]";
   return shape;
 }
 
@@ -324,7 +312,7 @@ const CommandRow* FindCommand(const Arguments& arguments) {
     Arguments before_flag(arguments.begin(), arguments.end() - 1);
     before_flag.empty_vanished = arguments.empty_vanished;
     for (const CommandRow& row : CommandTable()) {
-      if (row.word != word || !row.takes_json) continue;
+      if (row.word != word || !TakesJson(row)) continue;
       const std::optional<RowFault> fault = FindRowFault(row, before_flag);
       if (!fault) return &row;
       // "/res "" /json" is no restore from the file "/json": the flag stays the flag.
@@ -344,7 +332,7 @@ const CommandRow* FindCommand(const Arguments& arguments) {
 }
 
 bool HasJsonFlag(const CommandRow& row, const Arguments& arguments) {
-  return row.takes_json && ArgumentCount(arguments) == row.argument_count + 1;
+  return TakesJson(row) && ArgumentCount(arguments) == row.argument_count + 1;
 }
 
 std::optional<std::string> JsonCommandWord(const CommandRow& row, const Arguments& arguments) {

@@ -55,9 +55,6 @@ struct CommandRow {
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line = {};
   EditLockStep edit_lock_step = EditLockStep::kNone;
-  // Whether a last argument /json beyond the count is the flag that asks this question for its
-  // answer, or this edit for its report, in JSON.
-  bool takes_json = false;
   Operation operation = {};
   ClosingLine closing_line = ClosingLine::kNone;
   // With kEditingCommand, the count, checks and operation are those of the edit's row that the
@@ -70,6 +67,10 @@ const std::vector<CommandRow>& CommandTable();
 
 // Whether `row` edits the HOSTS file, which is what /n can preview.
 bool IsEdit(const CommandRow& row);
+
+// Whether a last argument /json beyond the row's count is the flag that asks for its answer (a
+// question) or its report (an edit) in JSON; the other steps have nothing to tell a program.
+bool TakesJson(const CommandRow& row);
 
 // The command line that `row` runs, as the user reads it: "/a <address> <host> [/json]".
 std::u16string RowShape(const CommandRow& row);
