@@ -21,7 +21,10 @@ set(quarnel_case_files
 )
 list(TRANSFORM quarnel_case_files PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
 # The defines that case files include.
-set(quarnel_case_includes "${CMAKE_CURRENT_LIST_DIR}/DefaultHostsText.defines")
+set(quarnel_case_includes
+  "${CMAKE_CURRENT_LIST_DIR}/DefaultHostsText.defines"
+  "${CMAKE_CURRENT_LIST_DIR}/ForeignSections.defines"
+)
 
 # Adds the test <prefix>.<File>.<Case> for each case of the files above that runs on `launcher`
 # (native or wine), started by the runner with the remaining arguments, and names the tests in

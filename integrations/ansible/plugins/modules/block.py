@@ -71,7 +71,7 @@ attributes:
 notes:
   - In check mode C(changed) says whether the file would change.
   - Names of the block that an earlier line of the HOSTS file maps have no effect on Windows;
-    they are returned in RV(block.shadowed) and shown as warnings.
+    they are returned in C(block.shadowed) and shown as warnings.
 seealso:
   - module: quarnel.hosts.entry
 """
@@ -96,6 +96,15 @@ EXAMPLES = r"""
   quarnel.hosts.block:
     tag: corp
     state: absent
+
+- name: Tried again while another program holds the HOSTS file (exit 4)
+  quarnel.hosts.block:
+    tag: corp
+    src: corp-hosts.txt
+  register: corp_block
+  retries: 5
+  delay: 10
+  until: corp_block.rc | default(0) != 4
 """
 
 RETURN = r"""
@@ -111,7 +120,12 @@ cmd:
   elements: str
   sample: [quarnel.exe, /sync, corp, "-", /json]
 rc:
-  description: The program's exit code; 3 under check mode means that it would write.
+  description:
+    - The program's exit code. 0 is success, and so is 3 under check mode, where it means that
+      the program would write.
+    - 1 is an error, 2 a command line that the program refused, and 4 an edit that could not
+      be made now and may succeed later (another program, or another run of quarnel, held the
+      HOSTS file); retry the task while it is 4, with C(until) on C(rc).
   returned: when the program ran
   type: int
   sample: 0
@@ -151,7 +165,7 @@ block:
       sample: [{name: ads.example, line: 3, address: 1.1.1.1}]
 error:
   description: The program's error, when it refused or failed.
-  returned: failure of the program
+  returned: failure of the program, when it answered with its JSON error (exit 1 or 4)
   type: dict
   contains:
     kind:
@@ -161,4 +175,18 @@ error:
     words:
       description: The program's words.
       type: str
+    cause:
+      description:
+        - Why a file operation failed, where the system's error code tells it, else null.
+          C(held) (another program has the file open) and C(busy) (another run of quarnel held
+          it for 30 seconds) come with C(rc) 4; the program's documentation lists every cause.
+      type: str
+      sample: held
+    holders:
+      description:
+        - The programs that hold the file, each with its C(pid), C(name) and, for a service,
+          its C(service); empty where the program cannot name them.
+      type: list
+      elements: dict
+      sample: []
 """

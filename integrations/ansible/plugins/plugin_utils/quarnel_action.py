@@ -13,10 +13,11 @@ from ansible.errors import AnsibleAction, AnsibleActionFail
 from ansible.module_utils.common.text.converters import to_text
 from ansible.plugins.action import ActionBase
 
-# What the program takes as a tag: 1 to 64 of these, beginning with a letter or a digit.
-TAG_PATTERN = re.compile(r"^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$")
+# What the program takes as a tag: 1 to 64 of these, beginning with a letter or a digit. Both
+# patterns are matched with fullmatch, since "$" also matches before a final line break.
+TAG_PATTERN = re.compile(r"[A-Za-z0-9][A-Za-z0-9._-]{0,63}")
 # A host name as one argument: printable ASCII but blanks, quotes and "#".
-NAME_PATTERN = re.compile(r"^[\x21\x24-\x26\x28-\x7e]+$")
+NAME_PATTERN = re.compile(r"[\x21\x24-\x26\x28-\x7e]+")
 WINDOWS_COMMAND = "ansible.windows.win_command"
 POSIX_COMMAND = "ansible.builtin.command"
 # The exit codes of the program: 3 is "would write" under /n and a success there.
@@ -30,14 +31,14 @@ ELEVATION_REQUIRED = 740
 def check_name(name):
     """Fails unless `name` is one argument that the program reads as a host name."""
     # A leading "/" would make it a command word.
-    if name.startswith("/") or not NAME_PATTERN.match(name):
+    if name.startswith("/") or not NAME_PATTERN.fullmatch(name):
         raise AnsibleActionFail("name %r is refused: a host name is one word of printable ASCII "
                                 "without blanks, quotes, '#' or a leading '/'" % (name,))
 
 
 def check_tag(tag):
     """Fails unless `tag` is a tag that the program takes."""
-    if not TAG_PATTERN.match(tag):
+    if not TAG_PATTERN.fullmatch(tag):
         raise AnsibleActionFail("tag %r is refused: a tag is 1 to 64 of A-Z a-z 0-9 . _ -, "
                                 "beginning with a letter or a digit" % (tag,))
 

@@ -6,6 +6,8 @@ from __future__ import absolute_import, division, print_function
 
 __metaclass__ = type
 
+import json
+
 import pytest
 
 from conftest import answered
@@ -42,6 +44,10 @@ def test_success_reports_changed_path_and_the_diff_with_lf(run_action, rc, stdou
     (3, CHANGED, "quarnel exited with 3"),
     (1, '{"path":"C:\\\\hosts","command":"/r","error":{"kind":"EFOpenError","words":"Cannot '
         'open file \\"C:\\\\hosts\\"."}}\r\n', 'EFOpenError: Cannot open file "C:\\hosts".'),
+    (4, '{"path":"C:\\\\hosts","command":"/a","error":{"kind":"EFOpenError","words":"Cannot '
+        'open file \\"C:\\\\hosts\\". The process cannot access the file because it is being '
+        'used by another process","cause":"held","holders":[]}}\r\n',
+     'EFOpenError: Cannot open file "C:\\hosts". The process cannot access the file'),
     (2, "Invalid command line. Run quarnel /? for usage.\r\n",
      "quarnel refused the command line /a 10.0.0.1 app.example /json: Invalid command line."),
     (1, "", "quarnel exited with 1 without a JSON answer"),
@@ -55,13 +61,21 @@ def test_failure_carries_rc_and_the_program_words(run_action, rc, stdout, words)
     assert "changed" not in run.result
 
 
-def test_an_error_document_is_returned_whole(run_action):
-    stdout = ('{"path":"/s/hosts","command":"/sync","error":{"kind":"EEntryList","words":"Line 1 '
-              'of the list is no entry"}}\r\n')
-    run = run_action("block", {"tag": "corp", "entries": ["bad line"]}, inner=answered(1, stdout))
-    assert run.result["error"] == {"kind": "EEntryList", "words": "Line 1 of the list is no entry"}
+@pytest.mark.parametrize("rc, error", [
+    (1, {"kind": "EEntryList", "words": "Line 1 of the list is no entry", "cause": None,
+         "holders": []}),
+    (4, {"kind": "EFOpenError", "words": "Cannot open file \"/s/hosts\". The process cannot "
+         "access the file because it is being used by another process", "cause": "held",
+         "holders": [{"pid": 4242, "name": "scanner.exe", "service": None}]}),
+])
+def test_an_error_document_is_returned_whole(run_action, rc, error):
+    stdout = json.dumps({"path": "/s/hosts", "command": "/sync", "error": error}) + "\r\n"
+    run = run_action("block", {"tag": "corp", "entries": ["bad line"]}, inner=answered(rc, stdout))
+    assert run.result["failed"] is True
+    assert run.result["rc"] == rc
+    assert run.result["error"] == error
     assert run.result["path"] == "/s/hosts"
-    assert run.result["msg"] == "EEntryList: Line 1 of the list is no entry"
+    assert run.result["msg"] == "%s: %s" % (error["kind"], error["words"])
 
 
 def test_a_block_returns_its_lines_and_warns_of_shadowed_names(run_action):

@@ -44,6 +44,7 @@ def test_validated_options_are_the_documented_options(plugin):
     ("block", {"tag": "two words", "entries": ["0.0.0.0 a"]}, "tag 'two words' is refused"),
     ("block", {"tag": "-corp", "state": "absent"}, "tag '-corp' is refused"),
     ("block", {"tag": "x" * 65, "state": "absent"}, "is refused"),
+    ("block", {"tag": "corp\n", "state": "absent"}, "tag 'corp\\n' is refused"),
     ("block", {"tag": "corp", "entries": [{"address": "0.0.0.0"}]}, "is refused: an entry is"),
     ("block", {"tag": "corp", "entries": [{"address": "0.0.0.0", "names": "a", "ttl": 1}]},
      "is refused: an entry is"),
@@ -63,6 +64,7 @@ def test_validated_options_are_the_documented_options(plugin):
     ("entry", {"name": "it's", "state": "enabled"}, "is refused"),
     ("entry", {"name": "a#b", "state": "absent"}, "is refused"),
     ("entry", {"name": "/json", "state": "absent"}, "name '/json' is refused"),
+    ("entry", {"name": "app.example\n", "state": "absent"}, "name 'app.example\\n' is refused"),
     ("entry", {"name": "caf\u00e9", "state": "absent"}, "is refused"),
 ])
 def test_refused_arguments_fail_before_the_program_runs(run_action, plugin, args, words):
