@@ -320,7 +320,8 @@ std::vector<FileHolder> RestartManagerHolders(const std::wstring& name) {
     std::vector<RM_PROCESS_INFO> found;
     DWORD status = register_resources(session, 1, files, 0, nullptr, 0, nullptr);
     // The list may grow between the call that sizes it and the one that fills it.
-    for (int tries = 0; status == ERROR_SUCCESS && tries < 8; ++tries) {
+    bool listed = false;
+    for (int tries = 0; status == ERROR_SUCCESS && !listed && tries < 8; ++tries) {
       UINT needed = 0;
       UINT count = static_cast<UINT>(found.size());
       DWORD reasons = 0;
@@ -328,12 +329,12 @@ std::vector<FileHolder> RestartManagerHolders(const std::wstring& name) {
       if (status == ERROR_MORE_DATA) {
         found.resize(needed);
         status = ERROR_SUCCESS;
-        continue;
+      } else if (status == ERROR_SUCCESS) {
+        found.resize(std::min<size_t>(count, found.size()));
+        listed = true;
       }
-      if (status == ERROR_SUCCESS) found.resize(std::min<size_t>(count, found.size()));
-      break;
     }
-    if (status == ERROR_SUCCESS) {
+    if (listed) {
       for (const RM_PROCESS_INFO& process : found) {
         FileHolder holder;
         holder.process_id = process.Process.dwProcessId;
