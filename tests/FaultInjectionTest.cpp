@@ -124,9 +124,8 @@ std::vector<std::string> LinesOf(const std::string& output) {
 
 // The line of an error's cause, which follows its error line.
 bool IsCauseLine(const std::string& line) {
-  for (const FailureCause cause :
-       {FailureCause::kHeld, FailureCause::kBusy, FailureCause::kSecurityProduct}) {
-    if (ToUtf8(FindCause(cause)->line) == line) return true;
+  for (const CauseRow& row : CauseRows()) {
+    if (ToUtf8(row.line) == line) return true;
   }
   return false;
 }
@@ -159,7 +158,9 @@ TEST_P(FaultAtEveryCall, LeavesOldOrNewFilesAndReportsTheFailure) {
   if (clean.exit_code == kExitError) {
     ASSERT_FALSE(scenario.MustSucceed()) << clean.output;
     ASSERT_FALSE(clean_lines.empty());
-    EXPECT_TRUE(IsErrorLine(clean_lines.back())) << clean.output;
+    const size_t cause_lines = IsCauseLine(clean_lines.back()) ? 1 : 0;
+    ASSERT_LT(cause_lines, clean_lines.size());
+    EXPECT_TRUE(IsErrorLine(clean_lines[clean_lines.size() - 1 - cause_lines])) << clean.output;
     EXPECT_EQ(Describe(before), Describe(clean.files));
   } else {
     ASSERT_TRUE(clean.exit_code == kExitSuccess || clean.exit_code == kExitNo) << clean.output;

@@ -203,6 +203,11 @@ TEST_P(PlatformContract, ReadingFailsAtOpenWithTheWindowsCode) {
   result = platform().ReadWholeFile(At(u"dir"), bytes);
   EXPECT_EQ(kErrorAccessDenied, result.error);
   EXPECT_EQ(FileStep::kOpen, result.step);
+  // A folder is never replaced, and the platform says that it refused it itself.
+  result = platform().WriteWholeFile(At(u"dir"), "x", ProtectedTarget::kReplaceKeepingAttributes);
+  EXPECT_EQ(kErrorAccessDenied, result.error);
+  EXPECT_EQ(FileStep::kCreate, result.step);
+  EXPECT_EQ(Refusal::kNotRegularFile, result.refusal);
 }
 
 TEST_P(PlatformContract, WritingReplacesWholeAndKeepsAttributes) {
@@ -237,6 +242,7 @@ TEST_P(PlatformContract, ProtectedTargetsAndMissingFoldersAreRefusedUpFront) {
         platform().WriteWholeFile(At(u"p.txt"), "lost", ProtectedTarget::kRefuse);
     EXPECT_EQ(kErrorAccessDenied, result.error);
     EXPECT_EQ(FileStep::kCreate, result.step);
+    EXPECT_EQ(Refusal::kProtected, result.refusal);
     EXPECT_EQ("kept", Get(u"p.txt"));
     platform().SetAttributes(At(u"p.txt"), kAttributeArchive);
   }
@@ -274,6 +280,13 @@ TEST_P(PlatformContract, TargetHeldByAnotherProgramIsLeftAsItWasOrNotHeldAtAll) 
         platform().WriteWholeFile(At(u"t.txt"), "new", ProtectedTarget::kRefuse);
     std::string bytes;
     const FileResult read = platform().ReadWholeFile(At(u"t.txt"), bytes);
+    // What tells another program's open from the run's own lack of rights.
+    EXPECT_EQ(subject_->HeldFilesAreKept(), platform().IsOpenElsewhere(At(u"t.txt")));
+    // Where the system names holders at all (Windows' Restart Manager; Wine's is a stub), each
+    // is a process.
+    for (const FileHolder& holder : platform().GetFileHolders(At(u"t.txt"))) {
+      EXPECT_NE(0u, holder.process_id);
+    }
     if (subject_->HeldFilesAreKept()) {
       EXPECT_EQ(kErrorSharingViolation, result.error);
       EXPECT_EQ(kErrorSharingViolation, read.error);
@@ -284,6 +297,7 @@ TEST_P(PlatformContract, TargetHeldByAnotherProgramIsLeftAsItWasOrNotHeldAtAll) 
     }
   }
   EXPECT_EQ(subject_->HeldFilesAreKept() ? "old" : "new", Get(u"t.txt"));
+  EXPECT_FALSE(platform().IsOpenElsewhere(At(u"t.txt")));
 }
 
 TEST_P(PlatformContract, EditLockIsTakenAgainAfterItsRelease) {

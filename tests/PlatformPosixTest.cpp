@@ -56,10 +56,13 @@ TEST_F(PosixPlatformTest, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks) {
     FileResult result = platform().ReadWholeFile(Path(path), bytes);
     EXPECT_EQ(kErrorAccessDenied, result.error);
     EXPECT_EQ(FileStep::kOpen, result.step);
+    // The platform's own refusal, which no right or permission could mend.
+    EXPECT_EQ(Refusal::kNotRegularFile, result.refusal);
     if (path.string().starts_with("/dev/")) continue;
     result = platform().WriteWholeFile(Path(path), "x", ProtectedTarget::kRefuse);
     EXPECT_EQ(kErrorAccessDenied, result.error);
     EXPECT_EQ(FileStep::kCreate, result.step);
+    EXPECT_EQ(Refusal::kNotRegularFile, result.refusal);
   }
   EXPECT_TRUE(fs::is_fifo(At("fifo")));
   EXPECT_TRUE(fs::is_symlink(At("link-to-fifo")));
@@ -98,8 +101,10 @@ TEST_F(PosixPlatformTest, LinksPlantedByOthersInAStickySharedFolderAreNotFollowe
     } else {
       EXPECT_EQ(kErrorAccessDenied, read.error);
       EXPECT_EQ(FileStep::kOpen, read.step);
+      EXPECT_EQ(Refusal::kPlantedLink, read.refusal);
       EXPECT_EQ(kErrorAccessDenied, write.error);
       EXPECT_EQ(FileStep::kCreate, write.step);
+      EXPECT_EQ(Refusal::kPlantedLink, write.refusal);
       EXPECT_EQ("root's own", Read(At("secret")));
     }
     fs::remove_all(shared);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -75,6 +76,21 @@ TEST_F(Win32PlatformTest, TargetHeldByAnotherProgramIsTriedAgainThenNamedAsSuch)
   EXPECT_EQ(kErrorSharingViolation, result.error);
   EXPECT_EQ("old", Get(L"t.txt"));
   EXPECT_TRUE(Others(L"t.txt").empty());
+}
+
+// The token's calls answer (under Wine as on Windows), and the Restart Manager, loaded at run
+// time, answers or names nobody without harm (Wine's is a stub) for a file that this process holds.
+TEST_F(Win32PlatformTest, TheTokenIsReadAndTheHoldersAskedForAtRunTime) {
+  EXPECT_NE(TokenKind::kUnknown, platform().GetTokenKind());
+  ASSERT_TRUE(platform().WriteWholeFile(At(L"t.txt"), "old", ProtectedTarget::kRefuse).ok());
+  HANDLE held = Hold(L"t.txt");
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  const std::vector<FileHolder> holders = platform().GetFileHolders(At(L"t.txt"));
+  CloseHandle(held);
+  for (const FileHolder& holder : holders) {
+    if (holder.process_id == GetCurrentProcessId()) return;
+  }
+  EXPECT_TRUE(holders.empty()) << "the holders name others but not this process";
 }
 
 TEST_F(Win32PlatformTest, DanglingLinkGetsItsTargetCreated) {

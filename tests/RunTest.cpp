@@ -4,9 +4,11 @@
 // cases' (tests/end-to-end/).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "FakeWindows.h"
 #include "cli/Run.h"
@@ -89,8 +91,11 @@ TEST_F(RunTest, FailedEditLeavesTheFileAndItsProtection) {
 // refuses such a file or sets the attributes itself; a backup onto a protected file is refused.
 TEST_F(RunTest, EditsNeverLiftProtectionAndProtectedFilesStayRefusedElsewhere) {
   const uint32_t protective = kProtectiveAttributes | kAttributeArchive;
-  const std::string refused =
+  std::string refused =
       "EFCreateError: Cannot create file " + QuotedHostsPath() + ". Access is denied\r\n";
+  refused +=
+      "The file is ReadOnly, Hidden or System, which this command does not replace; /attr "
+      "a clears it on the HOSTS file.\r\n";
   for (const CommandSample& sample : test::CommandSamples()) {
     SCOPED_TRACE(sample.name);
     const SampleRun plain = RunSample(sample, SampleFixture::kInputs, kAttributeArchive);
@@ -158,45 +163,156 @@ TEST_F(RunTest, CommandsHoldTheEditLockAndGiveUpAfterItsWait) {
   EXPECT_EQ("1.1.1.1 ads\r\n0.0.0.0 new\r\n", windows_.Hosts());
 }
 
-// A failure whose error code tells its cause gets a second line, the same cause in JSON, and exit
-// 4 where it may pass if the run is tried again; any other failure stays one line, exit 1.
-TEST_F(RunTest, ACauseThatTheErrorCodeTellsFollowsTheErrorLine) {
-  const std::string held =
-      "Another program has the file open; try again once it has closed it.\r\n";
-  const std::string security = "A security product refused the change to the file.\r\n";
-  const struct {
-    FileStep step;
-    uint32_t code;
-    int exit_code;
-    std::string cause_line;
+// A failure whose cause can be told gets a second line, the same cause and holders in JSON, and
+// exit 4 where it may pass if the run is tried again; any other failure stays one line, exit 1.
+// "Access denied" is told apart by what the platform refused itself, a folder at the path, a
+// replace of a file open elsewhere, the run's token and the file's ReadOnly.
+TEST_F(RunTest, TheCauseOfAFailureFollowsItsErrorLine) {
+  const std::string held = "Another program has the file open; try again once it has closed it.";
+  const std::string named_held =
+      "The file is held open by Docker Desktop (process 4242), a program (process 7), DNS Client "
+      "(process 1234, service Dnscache); try again once it is closed.";
+  const std::string named_json =
+      R"([{"pid":4242,"name":"Docker Desktop","service":null},)"
+      R"({"pid":7,"name":"","service":null},)"
+      R"({"pid":1234,"name":"DNS Client","service":"Dnscache"}])";
+  const std::vector<FileHolder> holders = {
+      {4242, u"Docker Desktop", u""}, {7, u"", u""}, {1234, u"DNS Client", u"Dnscache"}};
+  const std::string not_elevated = "This run is not elevated; run it from an elevated prompt.";
+  const std::string standard_user =
+      "This run is not elevated, and its account is a standard user's; it needs an administrator "
+      "account.";
+  const std::string denied =
+      "The file's permissions deny it even to an elevated run, and quarnel changes no "
+      "permissions.";
+  const std::string is_protected =
+      "The file is ReadOnly, Hidden or System, which this command does not replace; /attr a "
+      "clears it on the HOSTS file.";
+  const std::string security = "A security product refused the change to the file.";
+  const std::u16string hosts = test::kFakeHostsPath;
+  struct Case {
+    const char* why;
+    std::function<void(FakePlatform&)> setup;
+    std::u16string command;
+    std::string cause_line;  // empty for none
     std::string cause_json;
-  } cases[] = {
-      {FileStep::kOpen, kErrorSharingViolation, kExitTryLater, held, "\"held\""},
-      {FileStep::kReplace, kErrorLockViolation, kExitTryLater, held, "\"held\""},
-      {FileStep::kCreate, kErrorVirusInfected, kExitError, security, "\"security-product\""},
-      {FileStep::kWrite, kErrorVirusDeleted, kExitError, security, "\"security-product\""},
-      {FileStep::kReplace, kErrorAccessDenied, kExitError, "", "null"},
+    std::string holders_json;
+    int exit_code;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.code));
-    windows_.SetHosts("1.1.1.1 ads\r\n");
-    windows_.fake.output.clear();
-    windows_.fake.FailNext(c.step, c.code);
-    EXPECT_EQ(c.exit_code, RunWith(u"/a 0.0.0.0 new"));
-    // The progress line, the error line and, where there is a cause, its line last.
-    EXPECT_TRUE(windows_.fake.output.ends_with("\r\n" + c.cause_line)) << windows_.fake.output;
-    EXPECT_EQ(2u + (c.cause_line.empty() ? 0u : 1u),
-              static_cast<size_t>(std::count(windows_.fake.output.begin(),
-                                             windows_.fake.output.end(), '\n')))
-        << windows_.fake.output;
-
-    windows_.fake.output.clear();
-    windows_.fake.FailNext(c.step, c.code);
-    EXPECT_EQ(c.exit_code, RunWith(u"/a 0.0.0.0 new /json"));
-    EXPECT_NE(std::string::npos,
-              windows_.fake.output.find("\"cause\":" + c.cause_json + ",\"holders\":[]}}"))
-        << windows_.fake.output;
-    EXPECT_EQ("1.1.1.1 ads\r\n", windows_.Hosts());
+  const auto fail = [](FileStep step, uint32_t code) {
+    return [=](FakePlatform& fake) { fake.FailNext(step, code); };
+  };
+  const Case cases[] = {
+      {"a sharing violation", fail(FileStep::kOpen, kErrorSharingViolation), u"/a 0.0.0.0 new",
+       held, R"("held")", "[]", kExitTryLater},
+      {"a lock violation", fail(FileStep::kReplace, kErrorLockViolation), u"/a 0.0.0.0 new", held,
+       R"("held")", "[]", kExitTryLater},
+      {"a held file whose holders the system names",
+       [&](FakePlatform& fake) {
+         fake.held.insert(hosts);
+         fake.holders[hosts] = holders;
+       },
+       u"/a 0.0.0.0 new", named_held, R"("held")", named_json, kExitTryLater},
+      {"access denied to the replace of a file open elsewhere",
+       [&](FakePlatform& fake) {
+         fake.open_elsewhere.insert(hosts);
+         fake.FailNext(FileStep::kReplace, kErrorAccessDenied);
+       },
+       u"/a 0.0.0.0 new", held, R"("held")", "[]", kExitTryLater},
+      {"access denied to the replace of a file whose holders the system names",
+       [&](FakePlatform& fake) {
+         fake.holders[hosts] = holders;
+         fake.FailNext(FileStep::kReplace, kErrorAccessDenied);
+       },
+       u"/a 0.0.0.0 new", named_held, R"("held")", named_json, kExitTryLater},
+      {"access denied to a filtered administrator",
+       [&](FakePlatform& fake) {
+         fake.token_kind = TokenKind::kFilteredAdministrator;
+         fake.FailNext(FileStep::kReplace, kErrorAccessDenied);
+       },
+       u"/a 0.0.0.0 new", not_elevated, R"("not-elevated")", "[]", kExitError},
+      {"access denied to a standard user",
+       [&](FakePlatform& fake) {
+         fake.token_kind = TokenKind::kStandardUser;
+         fake.FailNext(FileStep::kOpen, kErrorAccessDenied);
+       },
+       u"/a 0.0.0.0 new", standard_user, R"("not-elevated")", "[]", kExitError},
+      {"access denied to an elevated run", fail(FileStep::kCreate, kErrorAccessDenied),
+       u"/a 0.0.0.0 new", denied, R"("denied")", "[]", kExitError},
+      {"access denied to an elevated run on a ReadOnly file",
+       [&](FakePlatform& fake) {
+         fake.AddFile(hosts, "1.1.1.1 ads\r\n", kAttributeReadOnly);
+         fake.FailNext(FileStep::kReplace, kErrorAccessDenied);
+       },
+       u"/a 0.0.0.0 new", "", "null", "[]", kExitError},
+      {"access denied to a run whose token cannot be read",
+       [&](FakePlatform& fake) {
+         fake.token_kind = TokenKind::kUnknown;
+         fake.FailNext(FileStep::kReplace, kErrorAccessDenied);
+       },
+       u"/a 0.0.0.0 new", "", "null", "[]", kExitError},
+      {"a folder given as the entry file, which the system refuses to read",
+       [&](FakePlatform& fake) { fake.AddDirectory(u"C:\\work\\folder"); },
+       u"/am C:\\work\\folder", "", "null", "[]", kExitError},
+      {"a folder at the HOSTS path, which the platform refuses to replace",
+       [&](FakePlatform& fake) {
+         fake.files.erase(hosts);
+         fake.AddDirectory(hosts);
+       },
+       u"/a 0.0.0.0 new", "", "null", "[]", kExitError},
+      {"a protected file that the command refuses",
+       [&](FakePlatform& fake) { fake.AddFile(hosts, "1.1.1.1 ads\r\n", kAttributeHidden); },
+       u"/rip 1.1.1.1 2.2.2.2", is_protected, R"("protected")", "[]", kExitError},
+      {"the edit lock denied to a filtered administrator",
+       [&](FakePlatform& fake) {
+         fake.token_kind = TokenKind::kFilteredAdministrator;
+         fake.edit_lock_error = kErrorAccessDenied;
+       },
+       u"/a 0.0.0.0 new", not_elevated, R"("not-elevated")", "[]", kExitError},
+      {"the edit lock denied to an elevated run",
+       [&](FakePlatform& fake) { fake.edit_lock_error = kErrorAccessDenied; }, u"/a 0.0.0.0 new",
+       "", "null", "[]", kExitError},
+      {"another run held the edit lock for the whole wait",
+       [&](FakePlatform& fake) { fake.edit_lock_error = kErrorSharingViolation; },
+       u"/a 0.0.0.0 new",
+       "Another run of quarnel has held the HOSTS file for 30 seconds; try again later.",
+       R"("busy")", "[]", kExitTryLater},
+      {"error 225", fail(FileStep::kCreate, kErrorVirusInfected), u"/a 0.0.0.0 new", security,
+       R"("security-product")", "[]", kExitError},
+      {"error 226", fail(FileStep::kWrite, kErrorVirusDeleted), u"/a 0.0.0.0 new", security,
+       R"("security-product")", "[]", kExitError},
+      {"another error", fail(FileStep::kWrite, kErrorDiskFull), u"/a 0.0.0.0 new", "", "null", "[]",
+       kExitError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const bool json : {false, true}) {
+      FakeWindows windows;
+      windows.SetHosts("1.1.1.1 ads\r\n");
+      c.setup(windows.fake);
+      const test::FakeFiles before = windows.fake.files;
+      windows.fake.command_line = u"quarnel.exe " + c.command + (json ? u" /json" : u"");
+      EXPECT_EQ(c.exit_code, quarnel::Run()) << windows.fake.output;
+      EXPECT_EQ(BytesOf(before), BytesOf(windows.fake.files));
+      const std::string& output = windows.fake.output;
+      if (json) {
+        const nlohmann::json document = nlohmann::json::parse(output, nullptr, false);
+        ASSERT_TRUE(document.contains("error")) << output;
+        EXPECT_EQ(nlohmann::json::parse(c.cause_json), document["error"]["cause"]);
+        EXPECT_EQ(nlohmann::json::parse(c.holders_json), document["error"]["holders"]);
+        continue;
+      }
+      // The progress line, the error line and, where there is a cause, its line last.
+      std::vector<std::string> lines;
+      for (size_t at = 0, end; (end = output.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        lines.push_back(output.substr(at, end - at));
+      }
+      ASSERT_EQ(c.cause_line.empty() ? 2u : 3u, lines.size()) << output;
+      EXPECT_TRUE(lines[1].starts_with("E")) << output;
+      if (lines.size() == 3) {
+        EXPECT_EQ(c.cause_line, lines[2]);
+      }
+    }
   }
 }
 

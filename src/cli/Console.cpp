@@ -104,7 +104,7 @@ void FlushConsoleOutput() {
 
 void ReportError(const Exception& error) {
   WriteLineAtOnce(error.Kind() + u": " + error.Message());
-  if (const CauseRow* cause = FindCause(error.Cause())) WriteLineAtOnce(cause->line);
+  if (const std::u16string cause = CauseLine(error); !cause.empty()) WriteLineAtOnce(cause);
 }
 
 }  // namespace quarnel

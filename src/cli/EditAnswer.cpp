@@ -32,6 +32,18 @@ Json BlockJson(const BlockOutcome& block) {
               {"shadowed", std::move(shadowed)}};
 }
 
+// The programs that hold a file: the service's short name, or null for a program that is none.
+Json HoldersJson(const std::vector<FileHolder>& holders) {
+  Json list = Json::array();
+  for (const FileHolder& holder : holders) {
+    list.push_back(
+        Json{{"pid", holder.process_id},
+             {"name", ToUtf8(holder.name)},
+             {"service", holder.service.empty() ? Json(nullptr) : Json(ToUtf8(holder.service))}});
+  }
+  return list;
+}
+
 }  // namespace
 
 void JsonDiffText::Add(std::string_view line) {
@@ -66,7 +78,7 @@ void WriteErrorJson(std::string_view command, const Exception& error) {
                       {"error", Json{{"kind", ToUtf8(error.Kind())},
                                      {"words", ToUtf8(error.Message())},
                                      {"cause", cause ? Json(cause->name) : Json(nullptr)},
-                                     {"holders", Json::array()}}}};
+                                     {"holders", HoldersJson(error.Holders())}}}};
   WriteUtf8Bytes(Dumped(document) + "\r\n");
 }
 

@@ -2,6 +2,7 @@
 #include "cli/EditLock.h"
 
 #include "files/Errors.h"
+#include "files/FailureCauses.h"
 #include "files/FileBytes.h"
 #include "hosts/HostsPath.h"
 #include "platform/Platform.h"
@@ -19,6 +20,8 @@ EditLock::EditLock() {
   EFOpenError failure(FileErrorMessage(u"Cannot open file", HostsPath(), error));
   // The lock's wait ran out: another run of quarnel holds it, which is no other program.
   if (error == kErrorSharingViolation) failure.SetCause(FailureCause::kBusy);
+  // The lock is no file: only the run's rights deny it (on Windows, to make the global mutex).
+  if (error == kErrorAccessDenied) failure.SetCause(CauseOfDeniedRights(platform.GetTokenKind()));
   throw failure;
 }
 

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
+
+#include "platform/Platform.h"
 
 namespace quarnel {
 
@@ -11,9 +14,13 @@ namespace quarnel {
 // adds a line of what to do, and a script can tell a failure that may pass from one that will not.
 enum class FailureCause {
   kNone,
-  kHeld,             // another program has the file open
-  kBusy,             // another run of quarnel held the HOSTS file for the whole wait
-  kSecurityProduct,  // a security product refused the change
+  kHeld,              // another program has the file open
+  kBusy,              // another run of quarnel held the HOSTS file for the whole wait
+  kNotElevated,       // access denied to an administrator whose run is not elevated
+  kNotAdministrator,  // access denied to a standard user, who has no rights to elevate to
+  kDenied,            // access denied to an elevated run: the file's permissions
+  kProtected,         // a ReadOnly, Hidden or System target of a command that refuses one
+  kSecurityProduct,   // a security product refused the change
 };
 
 // A failure that the error report prints as "<kind>: <message>", and the line of its cause.
@@ -24,12 +31,16 @@ class Exception : public std::exception {
   const std::u16string& Message() const { return message_; }
   FailureCause Cause() const { return cause_; }
   void SetCause(FailureCause cause) { cause_ = cause; }
+  // The programs that hold the file, for kHeld, as far as the system names them.
+  const std::vector<FileHolder>& Holders() const { return holders_; }
+  void SetHolders(std::vector<FileHolder> holders) { holders_ = std::move(holders); }
   const char* what() const noexcept override { return what_.c_str(); }
 
  private:
   std::u16string kind_;
   std::u16string message_;
   FailureCause cause_ = FailureCause::kNone;
+  std::vector<FileHolder> holders_;
   std::string what_;  // UTF-8 kind and message, for debuggers and test failures
 };
 

@@ -1,21 +1,78 @@
-// FailureCauses.cpp: the system's error codes that tell a cause.
+// FailureCauses.cpp: the system's error codes that tell a cause, and what tells "access denied"
+// apart.
 #include "files/FailureCauses.h"
 
 #include "platform/ErrorCodes.h"
 
 namespace quarnel {
+namespace {
 
-FailureCause CauseOfFileError(uint32_t code) {
-  switch (code) {
+// "Access denied" has many sources: the platform's own refusals, a folder at the path, another
+// program that has the file open at the replace, the run's rights, the file's permissions.
+FailureCause CauseOfAccessDenied(Platform& platform, const std::u16string& path,
+                                 const FileResult& result) {
+  switch (result.refusal) {
+    case Refusal::kProtected:
+      return FailureCause::kProtected;
+    case Refusal::kNotRegularFile:
+    case Refusal::kPlantedLink:
+      return FailureCause::kNone;
+    case Refusal::kNone:
+      break;
+  }
+  // The system refuses a folder that stands at the path as it refuses a file it denies.
+  const std::u16string full_path = platform.GetFullPath(path);
+  const std::u16string target = platform.GetLinkTarget(full_path).value_or(full_path);
+  const uint32_t attributes = platform.GetAttributes(target);
+  const bool exists = attributes != kInvalidAttributes;
+  if (exists && (attributes & kAttributeDirectory) != 0) return FailureCause::kNone;
+  // A file open elsewhere cannot be replaced, whatever the run's rights.
+  if (result.step == FileStep::kReplace && exists &&
+      (platform.IsOpenElsewhere(target) || !platform.GetFileHolders(target).empty())) {
+    return FailureCause::kHeld;
+  }
+  const TokenKind token_kind = platform.GetTokenKind();
+  if (token_kind != TokenKind::kElevated) return CauseOfDeniedRights(token_kind);
+  // A ReadOnly file denies a write to an elevated run too; only a file's permissions are left.
+  return exists && (attributes & kAttributeReadOnly) == 0 ? FailureCause::kDenied
+                                                          : FailureCause::kNone;
+}
+
+}  // namespace
+
+void SetFileFailureCause(Exception& error, const std::u16string& path, const FileResult& result) {
+  Platform& platform = CurrentPlatform();
+  FailureCause cause = FailureCause::kNone;
+  switch (result.error) {
     case kErrorSharingViolation:
     case kErrorLockViolation:
-      return FailureCause::kHeld;
+      cause = FailureCause::kHeld;
+      break;
     case kErrorVirusInfected:
     case kErrorVirusDeleted:
-      return FailureCause::kSecurityProduct;
+      cause = FailureCause::kSecurityProduct;
+      break;
+    case kErrorAccessDenied:
+      cause = CauseOfAccessDenied(platform, path, result);
+      break;
     default:
-      return FailureCause::kNone;
+      break;
   }
+  error.SetCause(cause);
+  if (cause == FailureCause::kHeld) error.SetHolders(platform.GetFileHolders(path));
+}
+
+FailureCause CauseOfDeniedRights(TokenKind token_kind) {
+  switch (token_kind) {
+    case TokenKind::kFilteredAdministrator:
+      return FailureCause::kNotElevated;
+    case TokenKind::kStandardUser:
+      return FailureCause::kNotAdministrator;
+    case TokenKind::kElevated:
+    case TokenKind::kUnknown:
+      break;
+  }
+  return FailureCause::kNone;
 }
 
 }  // namespace quarnel

@@ -23,11 +23,11 @@ ByteBuffer ReadFileBytes(const std::u16string& path) {
   const FileResult result = CurrentPlatform().ReadWholeFile(path, bytes);
   if (!result.ok()) {
     if (result.step == FileStep::kOpen) {
-      ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, result.error)),
-                     result.error);
+      ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, result.error)), path,
+                     result);
     }
-    ThrowFileError(EInOutError(FileErrorMessage(u"Cannot read file", path, result.error)),
-                   result.error);
+    ThrowFileError(EInOutError(FileErrorMessage(u"Cannot read file", path, result.error)), path,
+                   result);
   }
   return bytes;
 }
@@ -55,11 +55,11 @@ void ThrowWriteError(const std::u16string& path, const FileResult& result) {
   // A target that cannot be replaced (held open by another process, for one) was not created
   // anew, just as when its creation fails; only a failed write of the new text is an I/O error.
   if (result.step == FileStep::kCreate || result.step == FileStep::kReplace) {
-    ThrowFileError(EFCreateError(FileErrorMessage(u"Cannot create file", path, result.error)),
-                   result.error);
+    ThrowFileError(EFCreateError(FileErrorMessage(u"Cannot create file", path, result.error)), path,
+                   result);
   }
-  ThrowFileError(EInOutError(FileErrorMessage(u"Cannot write file", path, result.error)),
-                 result.error);
+  ThrowFileError(EInOutError(FileErrorMessage(u"Cannot write file", path, result.error)), path,
+                 result);
 }
 
 }  // namespace quarnel

@@ -22,7 +22,8 @@ bool HostsFileExists() {
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) return false;
   // Anything else (no access to the folder, a failing disk) says nothing about the file: the
   // run ends before it could overwrite the file with the default text.
-  ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, error)), error);
+  ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, error)), path,
+                 FileResult{error, FileStep::kOpen});
 }
 
 TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }

@@ -30,11 +30,12 @@ void SetHostsAttributes(const std::u16string& mode) {
   if (error == 0) return;
   // A script that protects the file must learn that it did not.
   if (error == kErrorFileNotFound || error == kErrorPathNotFound) {
-    ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error)), error);
+    ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", HostsPath(), error)),
+                   HostsPath(), FileResult{error, FileStep::kOpen});
   }
   ThrowFileError(
       EInOutError(FileErrorMessage(u"Cannot set the attributes of file", HostsPath(), error)),
-      error);
+      HostsPath(), FileResult{error, FileStep::kAttributes});
 }
 
 }  // namespace quarnel

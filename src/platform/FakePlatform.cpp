@@ -176,11 +176,13 @@ FileResult FakePlatform::BeginReplace(const std::u16string& path, ProtectedTarge
   const std::u16string full = Resolved(path);
   if (const uint32_t code = CountCall()) return {code, FileStep::kCreate};
   const auto existing = files.find(full);
-  if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kCreate};
+  if (DirectoryExists(full)) {
+    return {kErrorAccessDenied, FileStep::kCreate, Refusal::kNotRegularFile};
+  }
   if (!DirectoryExists(ParentOf(full))) return {kErrorPathNotFound, FileStep::kCreate};
   if (existing != files.end() && (existing->second.attributes & kProtectiveAttributes) != 0 &&
       protected_target == ProtectedTarget::kRefuse) {
-    return {kErrorAccessDenied, FileStep::kCreate};
+    return {kErrorAccessDenied, FileStep::kCreate, Refusal::kProtected};
   }
   if (const uint32_t code = TakeFailure(FileStep::kCreate)) return {code, FileStep::kCreate};
   const uint32_t attributes =
@@ -288,6 +290,17 @@ bool FakePlatform::CreateDirectory(const std::u16string& path) {
   return true;
 }
 
+// Neither can fail: a failure would only leave the cause untold, which no fault test needs.
+bool FakePlatform::IsOpenElsewhere(const std::u16string& path) {
+  const std::u16string full = Resolved(path);
+  return held.count(full) != 0 || open_elsewhere.count(full) != 0 || holders.count(full) != 0;
+}
+
+std::vector<FileHolder> FakePlatform::GetFileHolders(const std::u16string& path) {
+  const auto found = holders.find(Resolved(path));
+  return found == holders.end() ? std::vector<FileHolder>() : found->second;
+}
+
 OutputKind FakePlatform::GetOutputKind() { return output_kind; }
 
 std::string FakePlatform::EncodeForOutput(OutputKind kind, std::u16string_view text) {
@@ -322,6 +335,8 @@ FileResult FakePlatform::ReadStandardInput(ByteBuffer& bytes) {
 }
 
 void FakePlatform::SetConsoleTitle(const std::u16string& title) { console_title = title; }
+
+TokenKind FakePlatform::GetTokenKind() { return token_kind; }
 
 std::u16string FakePlatform::GetSystemDirectory() { return system_directory; }
 

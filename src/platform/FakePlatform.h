@@ -52,6 +52,13 @@ class FakePlatform final : public Platform {
   // Full paths of files that another program holds open, sharing them with nobody: reading or
   // replacing them fails with kErrorSharingViolation.
   std::set<std::u16string> held;
+  // Full paths of files that another program has open, sharing them for reading and writing:
+  // nothing fails by itself, but IsOpenElsewhere tells them (a test plans what the replace meets).
+  std::set<std::u16string> open_elsewhere;
+  // What GetFileHolders names for a full path; a path listed here is open elsewhere too.
+  std::map<std::u16string, std::vector<FileHolder>> holders;
+  // What GetTokenKind says.
+  TokenKind token_kind = TokenKind::kElevated;
   // GetAttributes of these full paths fails with the given Windows error code.
   std::map<std::u16string, uint32_t> attribute_errors;
   std::u16string command_line = u"quarnel";
@@ -103,6 +110,8 @@ class FakePlatform final : public Platform {
   std::optional<std::u16string> GetLinkTarget(const std::u16string& path) override;
   bool CanOpenDirectory(const std::u16string& path) override;
   bool CreateDirectory(const std::u16string& path) override;
+  bool IsOpenElsewhere(const std::u16string& path) override;
+  std::vector<FileHolder> GetFileHolders(const std::u16string& path) override;
   OutputKind GetOutputKind() override;
   std::string EncodeForOutput(OutputKind kind, std::u16string_view text) override;
   uint32_t WriteStandardOutput(std::string_view bytes) override;
@@ -110,6 +119,7 @@ class FakePlatform final : public Platform {
   InputResult ReadStandardInputLine() override;
   FileResult ReadStandardInput(ByteBuffer& bytes) override;
   void SetConsoleTitle(const std::u16string& title) override;
+  TokenKind GetTokenKind() override;
   std::u16string GetSystemDirectory() override;
   std::optional<std::u16string> GetResolverDataFolder() override;
   void StartHidden(const std::u16string& command) override;

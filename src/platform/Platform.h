@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ErrorCodes.h"
 
@@ -35,11 +36,37 @@ enum class ProtectedTarget {
   kReplaceKeepingAttributes,  // replaced all the same; the new file carries the whole set
 };
 
+// What the platform itself refused, with kErrorAccessDenied, where the system would have let the
+// step go on: no right or permission of the run is at fault then.
+enum class Refusal {
+  kNone,            // the error, if any, is the system's own
+  kNotRegularFile,  // a directory, a link to one, a FIFO, a device or a pipe
+  kPlantedLink,     // a symbolic link that another user planted in a shared folder
+  kProtected,       // a ReadOnly, Hidden or System target of a write that refuses one
+};
+
 // The outcome of a file operation: `error` is 0 on success, else a Windows error code.
 struct FileResult {
   uint32_t error = 0;
   FileStep step = FileStep::kOpen;
+  Refusal refusal = Refusal::kNone;
   bool ok() const { return error == 0; }
+};
+
+// A program that has a file open, as the system names it.
+struct FileHolder {
+  uint32_t process_id = 0;
+  std::u16string name;     // the program's name as the system shows it; may be empty
+  std::u16string service;  // the short name of the service it runs as; empty for none
+  bool operator==(const FileHolder&) const = default;
+};
+
+// What the run's token may do, as the system's rights see it.
+enum class TokenKind {
+  kElevated,               // an administrator's full rights (root on POSIX)
+  kFilteredAdministrator,  // an administrator's account, its rights filtered until it elevates
+  kStandardUser,           // an account without administrator rights
+  kUnknown,                // the token could not be read
 };
 
 // The bytes of one file in pieces, written one after the other, so that a text made of parts
@@ -129,7 +156,8 @@ class Platform {
   // Reads the whole file at `path` into `bytes`. On Windows, while it is open, others may read
   // but not write it, and a file held for a moment by another program is tried again for a few
   // seconds. Fails at kOpen (missing, a directory or anything else that is not a regular file, no
-  // access, held for writing, a link that another user planted in a shared folder) or at kRead.
+  // access, held for writing, a link that another user planted in a shared folder) or at kRead;
+  // what the platform refuses itself carries its Refusal.
   virtual FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) = 0;
   // ReadWholeFile into a string, for callers that want one.
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) {
@@ -142,11 +170,11 @@ class Platform {
   // temporary file beside the target's full path (see NewTemporaryFileName) that is written,
   // flushed, given the target's attributes, permissions and security, then takes the target's
   // place; where `path` is a symbolic link, the file it leads to is replaced (or created, when the
-  // link dangles). An existing target that is not a regular file, or a missing directory, fails at
-  // kCreate before anything is written, and so does a target with ReadOnly, Hidden or System when
-  // `protected_target` is kRefuse. On Windows a target held for a moment by another program is
-  // tried again for a few seconds. On any failure the target and its attributes are as they were
-  // and no temporary file remains.
+  // link dangles). An existing target that is not a regular file (Refusal::kNotRegularFile), or a
+  // missing directory, fails at kCreate before anything is written, and so does a target with
+  // ReadOnly, Hidden or System when `protected_target` is kRefuse (Refusal::kProtected). On Windows
+  // a target held for a moment by another program is tried again for a few seconds. On any failure
+  // the target and its attributes are as they were and no temporary file remains.
   virtual FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
                                   std::unique_ptr<FileReplacement>& replacement) = 0;
   // Replaces the file at `path` with `pieces`, one after the other, as BeginReplace does.
@@ -194,6 +222,12 @@ class Platform {
   virtual bool CanOpenDirectory(const std::u16string& path) = 0;
   // Creates one directory level; failures are the caller's to ignore.
   virtual bool CreateDirectory(const std::u16string& path) = 0;
+  // Whether another program has the file at `path` open: on Windows, an open that shares it with
+  // nobody fails with a sharing violation. Never on POSIX, which has no share modes.
+  virtual bool IsOpenElsewhere(const std::u16string& path) = 0;
+  // The programs that have the file at `path` open, as far as the system can name them (on
+  // Windows the Restart Manager's list, where it is there and answers); none on POSIX.
+  virtual std::vector<FileHolder> GetFileHolders(const std::u16string& path) = 0;
 
   // Console ---------------------------------------------------------------
 
@@ -217,6 +251,9 @@ class Platform {
 
   // System ----------------------------------------------------------------
 
+  // What the run's token may do: on Windows its TokenElevationType, and where that is Default
+  // (no split token), its TokenElevation; on POSIX root is elevated, any other user filtered.
+  virtual TokenKind GetTokenKind() = 0;
   // The system directory (System32), where the system's own commands live.
   virtual std::u16string GetSystemDirectory() = 0;
   // The folder from which the system's name resolver reads the HOSTS file, where an administrator

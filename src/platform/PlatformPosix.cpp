@@ -219,15 +219,18 @@ bool IsPlantedLink(const std::string& link, const struct stat& link_info) {
   return shared && link_info.st_uid != folder.st_uid && link_info.st_uid != ::geteuid();
 }
 
+// What ResolveLinks returns for a planted link: no errno, since the system would follow it.
+constexpr int kPlantedLink = -1;
+
 // Follows the chain of symbolic links that `path` starts, link by link, into `resolved`: the
-// file it leads to, which may not exist yet. Returns 0 or errno: EACCES for a planted link.
+// file it leads to, which may not exist yet. Returns 0, errno or kPlantedLink.
 int ResolveLinks(const std::string& path, std::string& resolved) {
   resolved = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
     if (::lstat(resolved.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(info.st_mode)) return 0;
-    if (IsPlantedLink(resolved, info)) return EACCES;
+    if (IsPlantedLink(resolved, info)) return kPlantedLink;
     std::vector<char> buffer(static_cast<size_t>(std::max<off_t>(info.st_size, 255)) + 1);
     const ssize_t size = ::readlink(resolved.c_str(), buffer.data(), buffer.size());
     if (size <= 0) return size < 0 ? errno : ENOENT;
@@ -235,6 +238,12 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     resolved = target.front() == '/' ? target : DirectoryOf(resolved) + "/" + target;
   }
   return ELOOP;
+}
+
+// The failure at `step` of ResolveLinks with `error` on its way to `resolved`.
+FileResult ResolveFailure(int error, const std::string& resolved, FileStep step) {
+  if (error == kPlantedLink) return {kErrorAccessDenied, step, Refusal::kPlantedLink};
+  return {WindowsError(error, resolved), step};
 }
 
 // The stored attributes of the open file `fd`: Archive alone when none are stored. Returns 0 or
@@ -366,7 +375,7 @@ class PosixReplacement final : public FileReplacement {
   // Where `path` leads through its links: the file that is replaced, or created.
   FileResult ResolveTarget(const std::string& path) {
     if (const int error = ResolveLinks(path, target_); error != 0) {
-      return {WindowsError(error, target_), FileStep::kCreate};
+      return ResolveFailure(error, target_, FileStep::kCreate);
     }
     return {};
   }
@@ -378,11 +387,13 @@ class PosixReplacement final : public FileReplacement {
     if (!target_exists_) {
       return errno == ENOENT ? FileResult{} : FileResult{WindowsError(errno, target_), FileStep::kCreate};
     }
-    if (!S_ISREG(target_info_.st_mode)) return {kErrorAccessDenied, FileStep::kCreate};
+    if (!S_ISREG(target_info_.st_mode)) {
+      return {kErrorAccessDenied, FileStep::kCreate, Refusal::kNotRegularFile};
+    }
     target_fd_ = FileDescriptor(::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!target_fd_.valid()) return {WindowsError(errno, target_), FileStep::kCreate};
     if (::fstat(target_fd_.get(), &target_info_) != 0 || !S_ISREG(target_info_.st_mode)) {
-      return {kErrorAccessDenied, FileStep::kCreate};
+      return {kErrorAccessDenied, FileStep::kCreate, Refusal::kNotRegularFile};
     }
     uint32_t attributes = 0;
     if (const int error = StoredAttributesOf(target_fd_.get(), attributes); error != 0) {
@@ -390,7 +401,7 @@ class PosixReplacement final : public FileReplacement {
     }
     if ((target_info_.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
     if ((attributes & kProtectiveAttributes) != 0 && protected_target == ProtectedTarget::kRefuse) {
-      return {kErrorAccessDenied, FileStep::kCreate};
+      return {kErrorAccessDenied, FileStep::kCreate, Refusal::kProtected};
     }
     return {};
   }
@@ -487,17 +498,21 @@ class PosixPlatform final : public Platform {
   FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override {
     std::string native;
     if (const int error = ResolveLinks(NativePath(path), native); error != 0) {
-      return {WindowsError(error, native), FileStep::kOpen};
+      return ResolveFailure(error, native, FileStep::kOpen);
     }
     // Windows opens nothing but files: a directory, a FIFO or a device is refused before an open
     // that could block or read without end.
     struct stat info {};
     if (::stat(native.c_str(), &info) != 0) return {WindowsError(errno, native), FileStep::kOpen};
-    if (!S_ISREG(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
+    if (!S_ISREG(info.st_mode)) {
+      return {kErrorAccessDenied, FileStep::kOpen, Refusal::kNotRegularFile};
+    }
     FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) return {WindowsError(errno, native), FileStep::kOpen};
     if (::fstat(fd.get(), &info) != 0) return {WindowsError(errno), FileStep::kOpen};
-    if (!S_ISREG(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
+    if (!S_ISREG(info.st_mode)) {
+      return {kErrorAccessDenied, FileStep::kOpen, Refusal::kNotRegularFile};
+    }
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
     bytes = ByteBuffer();
@@ -669,6 +684,10 @@ class PosixPlatform final : public Platform {
     return ::mkdir(NativePath(path).c_str(), 0777) == 0;
   }
 
+  // No share modes: nothing holds a file against a read or a replace, and nothing names a holder.
+  bool IsOpenElsewhere(const std::u16string&) override { return false; }
+  std::vector<FileHolder> GetFileHolders(const std::u16string&) override { return {}; }
+
   OutputKind GetOutputKind() override {
     struct stat info {};
     if (::fstat(STDOUT_FILENO, &info) != 0) return OutputKind::kUnknown;
@@ -714,6 +733,12 @@ class PosixPlatform final : public Platform {
   void SetConsoleTitle(const std::u16string& title) override {
     // A terminal's title is set by an escape sequence; a redirected output gets none.
     if (::isatty(STDOUT_FILENO)) WriteAll(STDOUT_FILENO, "\x1B]0;" + ToUtf8(title) + "\x07");
+  }
+
+  // Root stands for the elevated administrator; any other user may become it as an administrator
+  // elevates (sudo), so it reads as one whose rights are filtered.
+  TokenKind GetTokenKind() override {
+    return ::geteuid() == 0 ? TokenKind::kElevated : TokenKind::kFilteredAdministrator;
   }
 
   std::u16string GetSystemDirectory() override {

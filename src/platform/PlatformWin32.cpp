@@ -6,7 +6,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// After <windows.h>, which it builds on.
+// After <windows.h>, which they build on.
+#include <restartmanager.h>
 #include <sddl.h>
 // <windows.h> renames these to their A or W forms; the platform's own members bear the plain names.
 #undef CreateDirectory
@@ -292,6 +293,66 @@ void RemoveStaleTemporariesBeside(const std::wstring& target) {
   }
 }
 
+// A function of a library loaded at run time, as its type `Function`; nullptr where it is missing.
+// The cast goes through void (*)(), which every function pointer may become and come back from.
+template <typename Function>
+Function LibraryFunction(HMODULE library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+// The programs that the Restart Manager finds holding the file `name`: loaded from System32 at
+// run time, so that no DLL planted beside the program runs with its rights and the program's
+// imports stay Windows' core DLLs. Nothing where it is missing or answers nothing.
+std::vector<FileHolder> RestartManagerHolders(const std::wstring& name) {
+  HMODULE library = LoadLibraryExW(L"rstrtmgr.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library == nullptr) return {};
+  std::vector<FileHolder> holders;
+  const auto start = LibraryFunction<decltype(&RmStartSession)>(library, "RmStartSession");
+  const auto register_resources =
+      LibraryFunction<decltype(&RmRegisterResources)>(library, "RmRegisterResources");
+  const auto get_list = LibraryFunction<decltype(&RmGetList)>(library, "RmGetList");
+  const auto end = LibraryFunction<decltype(&RmEndSession)>(library, "RmEndSession");
+  DWORD session = 0;
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  if (start != nullptr && register_resources != nullptr && get_list != nullptr && end != nullptr &&
+      start(&session, 0, key) == ERROR_SUCCESS) {
+    LPCWSTR files[] = {name.c_str()};
+    std::vector<RM_PROCESS_INFO> found;
+    DWORD status = register_resources(session, 1, files, 0, nullptr, 0, nullptr);
+    // The list may grow between the call that sizes it and the one that fills it.
+    bool listed = false;
+    for (int tries = 0; status == ERROR_SUCCESS && !listed && tries < 8; ++tries) {
+      UINT needed = 0;
+      UINT count = static_cast<UINT>(found.size());
+      DWORD reasons = 0;
+      status = get_list(session, &needed, &count, found.empty() ? nullptr : found.data(), &reasons);
+      if (status == ERROR_MORE_DATA) {
+        found.resize(needed);
+        status = ERROR_SUCCESS;
+      } else if (status == ERROR_SUCCESS) {
+        found.resize(std::min<size_t>(count, found.size()));
+        listed = true;
+      }
+    }
+    if (listed) {
+      for (const RM_PROCESS_INFO& process : found) {
+        FileHolder holder;
+        holder.process_id = process.Process.dwProcessId;
+        holder.name =
+            FromWide(process.strAppName, wcsnlen(process.strAppName, CCH_RM_MAX_APP_NAME + 1));
+        if (process.ApplicationType == RmService) {
+          holder.service = FromWide(process.strServiceShortName,
+                                    wcsnlen(process.strServiceShortName, CCH_RM_MAX_SVC_NAME + 1));
+        }
+        holders.push_back(std::move(holder));
+      }
+    }
+    end(session);
+  }
+  FreeLibrary(library);
+  return holders;
+}
+
 // Only administrators and the system may open the edit lock's mutex: a caller without
 // administrator rights can neither wait on it nor hold it.
 constexpr wchar_t kEditLockSecurity[] = L"D:P(A;;GA;;;BA)(A;;GA;;;SY)";
@@ -368,10 +429,10 @@ class Win32Replacement final : public FileReplacement {
       return {attributes_error_, FileStep::kCreate};
     }
     if (TargetExists() && (attributes_ & (kAttributeDirectory | kAttributeReparsePoint)) != 0) {
-      return {kErrorAccessDenied, FileStep::kCreate};
+      return {kErrorAccessDenied, FileStep::kCreate, Refusal::kNotRegularFile};
     }
     if (IsProtected() && protected_target == ProtectedTarget::kRefuse) {
-      return {kErrorAccessDenied, FileStep::kCreate};
+      return {kErrorAccessDenied, FileStep::kCreate, Refusal::kProtected};
     }
     return {};
   }
@@ -498,7 +559,9 @@ class Win32Platform final : public Platform {
     UniqueHandle file(handle);
     if (!file.valid()) return {GetLastError(), FileStep::kOpen};
     // A pipe or a device is no text file: it could block or never end.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {kErrorAccessDenied, FileStep::kOpen};
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+      return {kErrorAccessDenied, FileStep::kOpen, Refusal::kNotRegularFile};
+    }
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
     LARGE_INTEGER size{};
@@ -635,6 +698,17 @@ class Win32Platform final : public Platform {
     return CreateDirectoryW(ToWide(path).c_str(), nullptr) != 0;
   }
 
+  bool IsOpenElsewhere(const std::u16string& path) override {
+    // Opened to read its data: an open for its attributes alone would meet no share mode.
+    UniqueHandle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+  }
+
+  std::vector<FileHolder> GetFileHolders(const std::u16string& path) override {
+    return RestartManagerHolders(ToWide(GetFullPath(path)));
+  }
+
   // Console ---------------------------------------------------------------
 
   OutputKind GetOutputKind() override {
@@ -716,6 +790,26 @@ class Win32Platform final : public Platform {
   }
 
   // System ----------------------------------------------------------------
+
+  TokenKind GetTokenKind() override {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return TokenKind::kUnknown;
+    UniqueHandle owned(token);
+    TOKEN_ELEVATION_TYPE type{};
+    DWORD size = 0;
+    if (!GetTokenInformation(token, TokenElevationType, &type, sizeof(type), &size)) {
+      return TokenKind::kUnknown;
+    }
+    if (type == TokenElevationTypeFull) return TokenKind::kElevated;
+    if (type == TokenElevationTypeLimited) return TokenKind::kFilteredAdministrator;
+    // No split token: User Account Control is off, or the account is the built-in administrator,
+    // the system, or a standard user; only the token's own elevation tells them apart.
+    TOKEN_ELEVATION elevation{};
+    if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size)) {
+      return TokenKind::kUnknown;
+    }
+    return elevation.TokenIsElevated != 0 ? TokenKind::kElevated : TokenKind::kStandardUser;
+  }
 
   std::optional<std::u16string> GetResolverDataFolder() override {
     constexpr wchar_t kKey[] = L"SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";

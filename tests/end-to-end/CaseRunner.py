@@ -26,6 +26,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 kReadOnly, kHidden, kSystem, kArchive = 0x01, 0x02, 0x04, 0x20
 kAttributeWords = {"ReadOnly": kReadOnly, "Hidden": kHidden, "System": kSystem,
@@ -39,7 +40,13 @@ kReasonStart, kReasonEnd = "\ue002", "\ue003"
 
 # The directives that only one platform can carry out, and that platform.
 kHooks = {"fifo": "native", "limit-memory": "native", "output device": "native",
-          "command-line": "windows", "drive": "windows", "registry": "windows"}
+          "command-line": "windows", "drive": "windows", "registry": "windows",
+          "hold": "windows"}
+# How long a program started beside the runs may take to be ready, and to end once released.
+kBesideTimeoutSeconds = 60
+# A temporary file of the HOSTS file as a killed run leaves it: the run that holds the edit lock
+# removes it, which tells that it holds the lock.
+kLeftoverName = "hosts.quarnel-heldbyanotherrun.tmp"
 
 
 class CaseError(Exception):
@@ -287,7 +294,8 @@ class CaseFileReader:
             self.take_expectation(directive, rest, where)
         elif directive in ("stdin", "output", "limit-memory"):
             self.take_next_run(directive, rest, where)
-        elif directive in ("file", "folder", "link", "remove", "fifo", "drive", "registry"):
+        elif directive in ("file", "folder", "link", "remove", "fifo", "drive", "registry",
+                           "hold", "behind"):
             self.check_setup(directive, rest, where)
             self.case.steps.append(("setup", where, directive, rest))
             if directive in kHooks:
@@ -297,13 +305,18 @@ class CaseFileReader:
 
     @staticmethod
     def check_setup(directive, rest, where):
-        counts = {"folder": 1, "remove": 1, "fifo": 1, "drive": 1, "link": 2}
+        counts = {"folder": 1, "remove": 1, "fifo": 1, "drive": 1, "link": 2, "hold": 2}
         if directive == "file":
             parse_file(rest, where)
         elif directive == "registry":
             if len(rest) not in (2, 4):
                 raise CaseError(f"{where}: registry takes a key and a name, then a type and "
                                 "data to set the value or nothing to delete it")
+        elif directive == "behind":
+            if not rest:
+                raise CaseError(f"{where}: behind takes the arguments of a run")
+        elif directive == "hold" and len(rest) == 2 and rest[1][1] not in ("none", "read"):
+            raise CaseError(f"{where}: hold takes a path and none or read")
         elif len(rest) != counts[directive]:
             raise CaseError(f"{where}: {directive} takes {counts[directive]} word(s)")
 
@@ -393,6 +406,7 @@ class Launcher:
         self.drive = None  # (drive link, its folder)
         self.listings = {}  # folder: the names it held when the case began
         self.made = []  # what the case made outside its own folder
+        self.beside = []  # the programs started beside the runs, until they are released
 
     def begin_case(self):
         self.work = tempfile.mkdtemp(prefix="quarnel-case-")
@@ -417,6 +431,28 @@ class Launcher:
 
     def etc_folder(self):
         return os.path.dirname(self.hosts_file())
+
+    def start(self, command, env):
+        """Starts `command` in the root beside the runs, its standard input a pipe left open."""
+        process = subprocess.Popen(command, cwd=self.root, env=env, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.beside.append(process)
+        return process
+
+    def release(self):
+        """Closes the standard input of every program started beside the runs, and waits for it."""
+        for process in self.beside:
+            process.stdin.close()
+            try:
+                process.wait(timeout=kBesideTimeoutSeconds)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            process.stdout.close()
+        self.beside = []
+
+    def hold(self, path, share):
+        raise CaseError("hold is a Windows hook")
 
     def make_drive(self, letter):
         raise CaseError("drive is a Windows hook")
@@ -509,6 +545,10 @@ class NativeLauncher(Launcher):
         env = dict(os.environ, WINDIR=self.root)
         return self.execute([os.fsencode(self.options.program)] + arguments, env, stdin_path,
                             output, memory_limit)
+
+    def start_program(self, arguments):
+        return self.start([os.fsencode(self.options.program)] + arguments,
+                          dict(os.environ, WINDIR=self.root))
 
     # ReadOnly is the missing owner write bit; the rest sit in an extended attribute, and a file
     # without it carries Archive alone.
@@ -636,6 +676,19 @@ class WineLauncher(Launcher):
         command = [os.fsencode(self.options.wine_run), os.fsencode(self.options.program)]
         return self.execute(command + arguments, self.environment(), stdin_path, output)
 
+    def start_program(self, arguments):
+        command = [os.fsencode(self.options.wine_run), os.fsencode(self.options.program)]
+        return self.start(command + arguments, self.environment())
+
+    def hold(self, path, share):
+        """Starts the file holder on `path` (as the program names it) and waits until it holds it."""
+        process = self.start([self.options.wine_run, self.options.file_holder, path, share],
+                             self.environment())
+        # The holder says "held" once the file is open, or ends without a word when it cannot.
+        line = process.stdout.readline()
+        if line.strip() != b"held":
+            raise CaseError(f"the file holder could not hold {path}")
+
     def run_command_line(self, command_line, stdin_path, output):
         env = self.environment()
         env["QUARNEL_LAUNCH_PROGRAM"] = "Z:" + self.options.program.replace("/", "\\")
@@ -743,13 +796,22 @@ class CaseRun:
                     self.setup(*step[1:])
                 else:
                     self.run_group(step[1])
+                    self.launcher.release()
         finally:
+            self.launcher.release()
             self.launcher.end_case()
         return self.failures
 
     def setup(self, where, directive, tokens):
         if directive == "drive":
             self.launcher.make_drive(tokens[0][1])
+            return
+        if directive == "hold":
+            self.launcher.hold(encode_text(self.expand(tokens[0][1])).decode("utf-8"),
+                               tokens[1][1])
+            return
+        if directive == "behind":
+            self.start_behind(tokens)
             return
         if directive == "registry":
             values = [encode_text(self.expand(value)).decode("utf-8", "surrogateescape")
@@ -778,6 +840,21 @@ class CaseRun:
                 text.write(file, self)
             if attributes is not None:
                 self.launcher.set_attributes(path, attributes)
+
+    def start_behind(self, tokens):
+        """Starts a run that waits on its standard input, and waits until it holds the edit lock:
+        until it has swept a leftover that the runner places beside the HOSTS file."""
+        leftover = os.path.join(self.launcher.etc_folder(), kLeftoverName)
+        with open(leftover, "wb"):
+            pass
+        words = [encode_text(self.expand(value)) for _, value in tokens]
+        process = self.launcher.start_program(words)
+        deadline = time.monotonic() + kBesideTimeoutSeconds
+        while os.path.lexists(leftover):
+            if process.poll() is not None or time.monotonic() > deadline:
+                os.remove(leftover)
+                raise CaseError("the run behind ended or never took the edit lock")
+            time.sleep(0.05)
 
     def run_group(self, group):
         stdin_path = os.path.join(self.launcher.work, "stdin")
@@ -864,11 +941,12 @@ def main():
     parser.add_argument("--wine-run")
     parser.add_argument("--wine-prefix")
     parser.add_argument("--command-line-launcher")
+    parser.add_argument("--file-holder")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("files", nargs="+")
     options = parser.parse_args()
     # The runs start in the case's own folder.
-    for name in ("program", "wine_run", "wine_prefix", "command_line_launcher"):
+    for name in ("program", "wine_run", "wine_prefix", "command_line_launcher", "file_holder"):
         if getattr(options, name):
             setattr(options, name, os.path.abspath(getattr(options, name)))
     platform = "native" if options.launcher == "native" else "windows"
