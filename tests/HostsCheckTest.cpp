@@ -15,9 +15,11 @@ struct Checked {
   size_t lines = 0;
 };
 
-Checked Check(std::string bytes) {
+// The check of the file `bytes`, read as /check reads it.
+Checked Check(std::string_view bytes, CheckedFile file = CheckedFile::kHosts) {
   Checked checked;
-  checked.lines = CheckHostsText(DecodeTextBytes(std::move(bytes)), [&](const Finding& finding) {
+  const TextBytes text = DecodeTextBytesLeniently(ByteBuffer(bytes));
+  checked.lines = CheckHostsText(text, file, [&](const Finding& finding) {
     checked.findings.push_back(std::to_string(finding.line_number) + ": " +
                                std::string(FindingKindName(finding.kind)) + ": " + finding.words);
   });

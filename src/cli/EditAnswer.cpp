@@ -32,6 +32,13 @@ Json BlockJson(const BlockOutcome& block) {
               {"shadowed", std::move(shadowed)}};
 }
 
+// Where an error's fault stands; a text that names nothing has a null file.
+Json PositionJson(const TextPosition& position) {
+  return Json{{"file", position.file.empty() ? Json(nullptr) : Json(ToUtf8(position.file))},
+              {"line", position.line},
+              {"column", position.column}};
+}
+
 }  // namespace
 
 void JsonDiffText::Add(std::string_view line) {
@@ -61,10 +68,12 @@ void WriteEditJson(std::string_view command, bool changed, const JsonDiffText& d
 
 void WriteErrorJson(std::string_view command, const Exception& error) {
   const CauseRow* cause = FindCause(error.Cause());
+  const std::optional<TextPosition>& position = error.Position();
   const Json document{{"path", ToUtf8(HostsFullPath())},
                       {"command", command},
                       {"error", Json{{"kind", ToUtf8(error.Kind())},
                                      {"words", ToUtf8(error.Message())},
+                                     {"position", position ? PositionJson(*position) : Json(nullptr)},
                                      {"cause", cause ? Json(cause->name) : Json(nullptr)},
                                      {"holders", Json::array()}}}};
   WriteUtf8Bytes(Dumped(document) + "\r\n");
