@@ -4,6 +4,7 @@ find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
 set(quarnel_case_runner "${CMAKE_CURRENT_LIST_DIR}/CaseRunner.py")
 set(quarnel_case_files
   Blocks.cases
+  Check.cases
   CommandLine.cases
   DefaultText.cases
   EntryFile.cases
