@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!text) {
     // Read leniently, each byte that is not UTF-8 is one U+FFFD, noted where it stands.
     const TextBytes lenient = DecodeTextBytesLeniently(ByteBuffer(bytes));
-    const std::string_view utf8 = std::string_view(bytes).substr(
-        std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    const std::string_view utf8 =
+        std::string_view(bytes).substr(std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0);
     if (lenient.Text() != ToUtf8(FromUtf8Lenient(utf8)) || lenient.ill_formed.empty()) {
       std::abort();
     }

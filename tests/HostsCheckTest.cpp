@@ -113,8 +113,9 @@ TEST(CheckHostsText, GivesANameThatNoResolverMatchesOneFinding) {
     std::string finding;  // empty: none
   };
   const std::string url = "url-name: ";
-  const std::string url_words = " is a URL or a path, which no resolver matches: list the host "
-                                "name alone";
+  const std::string url_words =
+      " is a URL or a path, which no resolver matches: list the host "
+      "name alone";
   const std::string wildcard_words =
       " holds a wildcard, which no resolver matches: names are taken as written, so list each "
       "host name";
@@ -122,10 +123,10 @@ TEST(CheckHostsText, GivesANameThatNoResolverMatchesOneFinding) {
       {"letters, digits, - . _", "Ab-9.x_y.example", ""},
       {"a URL", "https://ads.example.com/banner?id=1",
        url + "https://ads.example.com/banner?id=1" + url_words + " (ads.example.com)"},
-      {"a URL with a port", "http://ads.example:8080", url + "http://ads.example:8080" +
-                                                           url_words + " (ads.example)"},
-      {"a path after the name", "ads.example/x", url + "ads.example/x" + url_words +
-                                                     " (ads.example)"},
+      {"a URL with a port", "http://ads.example:8080",
+       url + "http://ads.example:8080" + url_words + " (ads.example)"},
+      {"a path after the name", "ads.example/x",
+       url + "ads.example/x" + url_words + " (ads.example)"},
       {"a path alone", "/etc/hosts", url + "/etc/hosts" + url_words},
       {"a URL whose host holds a wildcard", "http://*.example/",
        url + "http://*.example/" + url_words},
@@ -151,7 +152,10 @@ TEST(CheckHostsText, GivesANameThatNoResolverMatchesOneFinding) {
     Findings expected;
     if (!c.finding.empty()) expected.push_back("1: " + c.finding);
     // A mark, so that a name outside ASCII has no finding of its line.
-    const Checked checked = Check("\xEF\xBB\xBF" "10.0.0.1 " + c.name + "\r\n");
+    const Checked checked = Check(
+        "\xEF\xBB\xBF"
+        "10.0.0.1 " +
+        c.name + "\r\n");
     Findings found;
     for (const std::string& finding : checked.findings) {
       if (finding.find("control-character") == std::string::npos) found.push_back(finding);
@@ -217,9 +221,9 @@ TEST(CheckHostsText, NamesTheLinesThatAmSkipsInAFileGiven) {
                 "4" + not_an_entry,
             }),
             Check(list, CheckedFile::kGiven).findings);
-  EXPECT_EQ((Findings{"1" + not_an_entry, "2" + not_an_entry, "3" + not_an_entry,
-                      "4" + not_an_entry}),
-            Check(list).findings);
+  EXPECT_EQ(
+      (Findings{"1" + not_an_entry, "2" + not_an_entry, "3" + not_an_entry, "4" + not_an_entry}),
+      Check(list).findings);
 }
 
 TEST(CheckHostsText, ReportsALinesFindingsInTheOrderOfTheirKinds) {

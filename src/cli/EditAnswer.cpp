@@ -69,13 +69,14 @@ void WriteEditJson(std::string_view command, bool changed, const JsonDiffText& d
 void WriteErrorJson(std::string_view command, const Exception& error) {
   const CauseRow* cause = FindCause(error.Cause());
   const std::optional<TextPosition>& position = error.Position();
-  const Json document{{"path", ToUtf8(HostsFullPath())},
-                      {"command", command},
-                      {"error", Json{{"kind", ToUtf8(error.Kind())},
-                                     {"words", ToUtf8(error.Message())},
-                                     {"position", position ? PositionJson(*position) : Json(nullptr)},
-                                     {"cause", cause ? Json(cause->name) : Json(nullptr)},
-                                     {"holders", Json::array()}}}};
+  const Json document{
+      {"path", ToUtf8(HostsFullPath())},
+      {"command", command},
+      {"error", Json{{"kind", ToUtf8(error.Kind())},
+                     {"words", ToUtf8(error.Message())},
+                     {"position", position ? PositionJson(*position) : Json(nullptr)},
+                     {"cause", cause ? Json(cause->name) : Json(nullptr)},
+                     {"holders", Json::array()}}}};
   WriteUtf8Bytes(Dumped(document) + "\r\n");
 }
 

@@ -8,8 +8,8 @@
 
 #include "files/LineBreaks.h"
 #include "hosts/BlockMarkers.h"
-#include "hosts/EntryRecognition.h"
 #include "hosts/EntryNames.h"
+#include "hosts/EntryRecognition.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/IpAddress.h"
@@ -198,8 +198,9 @@ std::optional<NameFinding> FindNameFault(std::string_view name, bool ill_formed)
     }
   }
   if (!ill_formed && HasNonAscii(name)) {
-    return NameFinding{FindingKind::kNonAsciiName,
-                       quoted + " holds characters outside ASCII: the resolver needs its xn-- form"};
+    return NameFinding{
+        FindingKind::kNonAsciiName,
+        quoted + " holds characters outside ASCII: the resolver needs its xn-- form"};
   }
   return std::nullopt;
 }

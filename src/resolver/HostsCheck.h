@@ -11,21 +11,21 @@
 namespace quarnel {
 
 enum class FindingKind {
-  kNotUtf8,              // bytes that are not UTF-8 in a file without a UTF-16 byte-order mark
-  kControlCharacter,     // a control character other than tab inside a line
-  kNonAsciiWithoutMark,  // characters outside ASCII in a file without a byte-order mark
-  kNotAnEntry,           // neither blank, a comment nor an entry: the resolver ignores it
-  kNoAddress,            // in a file given to /check: a name without an address, which /am skips
-  kInvalidAddress,       // taken for an entry, but its address is no IPv4 or IPv6 address
-  kUnrecognizedEntry,    // an IPv6 address ending in IPv4 form: no entry to quarnel's commands
-  kTooManyNames,         // more host names than the resolver reads
-  kUrlName,              // a host name that holds "://" or "/": a URL or a path
-  kWildcardName,         // a host name that holds "*" or "?"
-  kCommaName,            // a host name that holds ","
-  kInvalidCharacterName, // a host name with an ASCII character other than A-Z a-z 0-9 - . _
-  kNonAsciiName,         // a host name with characters outside ASCII
-  kDuplicate,            // a name that an earlier line of the same address family lists
-  kNearMarker,           // a line that looks like a block's marker but is none
+  kNotUtf8,               // bytes that are not UTF-8 in a file without a UTF-16 byte-order mark
+  kControlCharacter,      // a control character other than tab inside a line
+  kNonAsciiWithoutMark,   // characters outside ASCII in a file without a byte-order mark
+  kNotAnEntry,            // neither blank, a comment nor an entry: the resolver ignores it
+  kNoAddress,             // in a file given to /check: a name without an address, which /am skips
+  kInvalidAddress,        // taken for an entry, but its address is no IPv4 or IPv6 address
+  kUnrecognizedEntry,     // an IPv6 address ending in IPv4 form: no entry to quarnel's commands
+  kTooManyNames,          // more host names than the resolver reads
+  kUrlName,               // a host name that holds "://" or "/": a URL or a path
+  kWildcardName,          // a host name that holds "*" or "?"
+  kCommaName,             // a host name that holds ","
+  kInvalidCharacterName,  // a host name with an ASCII character other than A-Z a-z 0-9 - . _
+  kNonAsciiName,          // a host name with characters outside ASCII
+  kDuplicate,             // a name that an earlier line of the same address family lists
+  kNearMarker,            // a line that looks like a block's marker but is none
 };
 
 // The name of `kind` in answers for programs: "not-utf-8", "control-character",
