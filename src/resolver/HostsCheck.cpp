@@ -169,30 +169,30 @@ std::optional<NameFinding> FindNameFault(std::string_view name, bool ill_formed)
   size_t odd = 0;
   while (odd < name.size() && IsNameByte(name[odd])) ++odd;
   if (odd == name.size()) return std::nullopt;
-  const std::string quoted(name);
+  const std::string written(name);
   if (name.find('/') != std::string_view::npos) {
     const std::string_view host = HostOfUrl(name);
     std::string words =
-        quoted + " is a URL or a path, which no resolver matches: list the host name alone";
+        written + " is a URL or a path, which no resolver matches: list the host name alone";
     if (!host.empty()) words += " (" + std::string(host) + ")";
     return NameFinding{FindingKind::kUrlName, std::move(words)};
   }
   if (name.find_first_of("*?") != std::string_view::npos) {
     return NameFinding{FindingKind::kWildcardName,
-                       quoted +
+                       written +
                            " holds a wildcard, which no resolver matches: names are taken as "
                            "written, so list each host name"};
   }
   if (name.find(',') != std::string_view::npos) {
     return NameFinding{FindingKind::kCommaName,
-                       quoted +
+                       written +
                            " holds a comma, which no resolver matches: separate host names by "
                            "blanks"};
   }
   for (size_t pos = odd; pos < name.size(); ++pos) {
     if (IsPrintableAsciiByte(name[pos]) && !IsNameByte(name[pos])) {
       return NameFinding{FindingKind::kInvalidCharacterName,
-                         quoted + " holds \"" + name[pos] +
+                         written + " holds \"" + name[pos] +
                              "\", which no resolver matches: a host name is made of A-Z, a-z, "
                              "0-9, \"-\", \".\" and \"_\""};
     }
@@ -200,7 +200,7 @@ std::optional<NameFinding> FindNameFault(std::string_view name, bool ill_formed)
   if (!ill_formed && HasNonAscii(name)) {
     return NameFinding{
         FindingKind::kNonAsciiName,
-        quoted + " holds characters outside ASCII: the resolver needs its xn-- form"};
+        written + " holds characters outside ASCII: the resolver needs its xn-- form"};
   }
   return std::nullopt;
 }
