@@ -2,6 +2,7 @@
 #include "resolver/HostsCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -135,12 +136,20 @@ std::string NotUtf8Words(std::string_view line, std::string_view text,
   return words + ": every command but /check refuses this file until it is saved as UTF-8";
 }
 
-// Whether `byte` may stand in a host name that a resolver matches: A-Z, a-z, 0-9, "-", "." and
-// "_". Bytes outside ASCII and control characters are the business of other findings.
-bool IsNameByte(char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
-}
+// The bytes that may stand in a host name that a resolver matches, as a table, since every name
+// of the file passes by it: A-Z, a-z, 0-9, "-", "." and "_". Bytes outside ASCII and control
+// characters are the business of other findings.
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    table[static_cast<size_t>(byte)] =
+        (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
+  }
+  return table;
+}();
+
+bool IsNameByte(char byte) { return kNameBytes[static_cast<uint8_t>(byte)]; }
 
 bool IsPrintableAsciiByte(char byte) { return byte > ' ' && byte < 0x7F; }
 
@@ -343,8 +352,10 @@ size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
       }
     }
     // The kinds in their order, each kind's names in the line's.
-    std::stable_sort(name_findings.begin(), name_findings.end(),
-                     [](const NameFinding& a, const NameFinding& b) { return a.kind < b.kind; });
+    if (name_findings.size() > 1) {
+      std::stable_sort(name_findings.begin(), name_findings.end(),
+                       [](const NameFinding& a, const NameFinding& b) { return a.kind < b.kind; });
+    }
     for (NameFinding& finding : name_findings) {
       checker.Found(line_number, finding.kind, std::move(finding.words));
     }
