@@ -9,6 +9,7 @@
 #include "files/TextOutput.h"
 #include "model/TextLines.h"
 #include "platform/FakePlatform.h"
+#include "text/Utf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarnel;
@@ -16,16 +17,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::optional<TextBytes> text;
   std::optional<Lines> model;
+  std::u16string error_line, model_error_line;
   try {
     text = DecodeTextBytes(bytes);
-  } catch (const EEncodingError&) {
+  } catch (const EEncodingError& error) {
+    error_line = error.PositionLine();
   }
   try {
     model = DecodeTextLines(bytes);
-  } catch (const EEncodingError&) {
+  } catch (const EEncodingError& error) {
+    model_error_line = error.PositionLine();
   }
   if (text.has_value() != model.has_value()) std::abort();
-  if (!text) return 0;
+  // The first byte that is not UTF-8, its line and its column.
+  if (error_line != model_error_line) std::abort();
+  if (!text) {
+    // Read leniently, each byte that is not UTF-8 is one U+FFFD, noted where it stands.
+    const TextBytes lenient = DecodeTextBytesLeniently(ByteBuffer(bytes));
+    const std::string_view utf8 =
+        std::string_view(bytes).substr(std::string_view(bytes).starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    if (lenient.Text() != ToUtf8(FromUtf8Lenient(utf8)) || lenient.ill_formed.empty()) {
+      std::abort();
+    }
+    for (const TextBytes::IllFormedByte& ill_formed : lenient.ill_formed) {
+      if (lenient.Text().substr(ill_formed.offset, 3) != "\xEF\xBF\xBD") std::abort();
+    }
+    return 0;
+  }
   const std::vector<ByteLine> lines = ByteLinesOf(*text);
   if (lines != ByteLinesOf(*model)) std::abort();
 

@@ -24,8 +24,12 @@ TEST(FindCommand, TakesALastJsonForTheFlagOnlyWhereTheWordsBeforeItRunARowThatTa
       {u"/l *.example", u"/l", 2, false},
       {u"/l /json /json", u"/l", 2, true},  // the mask "/json", in JSON
       {u"/check /json", u"/check", 1, true},
-      {u"/check /json /json", u"", 0, false},
-      {u"/check /jsonx", u"", 0, false},
+      {u"/check /json /json", u"/check", 2, true},  // the file "/json", in JSON
+      {u"/check list.txt", u"/check", 2, false},
+      {u"/check /jsonx", u"/check", 2, false},
+      {u"/check \"\"", u"", 0, false},  // an unset variable, not the HOSTS file
+      {u"/check \"\" /json", u"", 0, false},
+      {u"/check a b", u"", 0, false},
       {u"/q", u"", 0, false},
       {u"/fdns /json", u"", 0, false},
       {u"/r /json", u"/r", 2, false},  // no question: "/json" is a host like any other

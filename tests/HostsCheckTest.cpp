@@ -15,9 +15,11 @@ struct Checked {
   size_t lines = 0;
 };
 
-Checked Check(std::string bytes) {
+// The check of the file `bytes`, read as /check reads it.
+Checked Check(std::string_view bytes, CheckedFile file = CheckedFile::kHosts) {
   Checked checked;
-  checked.lines = CheckHostsText(DecodeTextBytes(std::move(bytes)), [&](const Finding& finding) {
+  const TextBytes text = DecodeTextBytesLeniently(ByteBuffer(bytes));
+  checked.lines = CheckHostsText(text, file, [&](const Finding& finding) {
     checked.findings.push_back(std::to_string(finding.line_number) + ": " +
                                std::string(FindingKindName(finding.kind)) + ": " + finding.words);
   });
@@ -101,19 +103,156 @@ TEST(CheckHostsText, WordsEachKindOfFinding) {
   }
 }
 
+// A name that no resolver matches has one finding, the first of these that applies; the
+// characters of names that are fine, and control characters, which have a finding of their line,
+// make none.
+TEST(CheckHostsText, GivesANameThatNoResolverMatchesOneFinding) {
+  struct Case {
+    const char* why;
+    std::string name;
+    std::string finding;  // empty: none
+  };
+  const std::string url = "url-name: ";
+  const std::string url_words =
+      " is a URL or a path, which no resolver matches: list the host "
+      "name alone";
+  const std::string wildcard_words =
+      " holds a wildcard, which no resolver matches: names are taken as written, so list each "
+      "host name";
+  const Case cases[] = {
+      {"letters, digits, - . _", "Ab-9.x_y.example", ""},
+      {"a URL", "https://ads.example.com/banner?id=1",
+       url + "https://ads.example.com/banner?id=1" + url_words + " (ads.example.com)"},
+      {"a URL with a port", "http://ads.example:8080",
+       url + "http://ads.example:8080" + url_words + " (ads.example)"},
+      {"a path after the name", "ads.example/x",
+       url + "ads.example/x" + url_words + " (ads.example)"},
+      {"a path alone", "/etc/hosts", url + "/etc/hosts" + url_words},
+      {"a URL whose host holds a wildcard", "http://*.example/",
+       url + "http://*.example/" + url_words},
+      {"a wildcard", "*.example.com", "wildcard-name: *.example.com" + wildcard_words},
+      {"a one-character wildcard, before a comma", "ad?,b",
+       "wildcard-name: ad?,b" + wildcard_words},
+      {"a comma", "a.example,b.example",
+       "comma-name: a.example,b.example holds a comma, which no resolver matches: separate host "
+       "names by blanks"},
+      {"a port", "app.example:8080",
+       "invalid-character-name: app.example:8080 holds \":\", which no resolver matches: a host "
+       "name is made of A-Z, a-z, 0-9, \"-\", \".\" and \"_\""},
+      {"a character before one outside ASCII", "b\xC3\xBC!",
+       "invalid-character-name: b\xC3\xBC! holds \"!\", which no resolver matches: a host name "
+       "is made of A-Z, a-z, 0-9, \"-\", \".\" and \"_\""},
+      {"outside ASCII alone", "b\xC3\xBC",
+       "non-ascii-name: b\xC3\xBC holds characters outside ASCII: the resolver needs its xn-- "
+       "form"},
+      {"a control character", "a\x01b", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Findings expected;
+    if (!c.finding.empty()) expected.push_back("1: " + c.finding);
+    // A mark, so that a name outside ASCII has no finding of its line.
+    const Checked checked = Check(
+        "\xEF\xBB\xBF"
+        "10.0.0.1 " +
+        c.name + "\r\n");
+    Findings found;
+    for (const std::string& finding : checked.findings) {
+      if (finding.find("control-character") == std::string::npos) found.push_back(finding);
+    }
+    EXPECT_EQ(expected, found);
+  }
+}
+
+// A byte that is not UTF-8 is one finding of its line, with the first such byte and its column in
+// characters; to the other findings it is U+FFFD, and the names that hold one are unknown.
+TEST(CheckHostsText, ReportsBytesThatAreNotUtf8AndReadsTheRestOfTheFile) {
+  const Checked checked = Check(
+      "# caf\xE9 cr\xE8me\r\n"
+      "10.0.0.1 \xC3\xA9t\xE9 *.example\r\n"
+      "10.0.0.2 \xC3\xA9t\xE8\r\n"
+      "10.0.0.3 \xC3\xA9t\xE9\r\n"
+      "10.0.0.4 ok # \xC3\xA9\r\n"
+      "\xC0\x80");
+  EXPECT_EQ((Findings{
+                "1: not-utf-8: byte 0xE9 at column 6 is not UTF-8, and 1 more: every command but "
+                "/check refuses this file until it is saved as UTF-8",
+                "2: not-utf-8: byte 0xE9 at column 12 is not UTF-8: every command but /check "
+                "refuses this file until it is saved as UTF-8",
+                "2: wildcard-name: *.example holds a wildcard, which no resolver matches: names "
+                "are taken as written, so list each host name",
+                "3: not-utf-8: byte 0xE8 at column 12 is not UTF-8: every command but /check "
+                "refuses this file until it is saved as UTF-8",
+                "4: not-utf-8: byte 0xE9 at column 12 is not UTF-8: every command but /check "
+                "refuses this file until it is saved as UTF-8",
+                "5: non-ascii-without-mark: characters outside ASCII in a file without a "
+                "byte-order mark: systems with an East Asian ANSI code page read this line "
+                "differently",
+                "6: not-utf-8: byte 0xC0 at column 1 is not UTF-8, and 1 more: every command but "
+                "/check refuses this file until it is saved as UTF-8",
+                "6: not-an-entry: neither blank, a comment nor an entry: the resolver ignores this "
+                "line",
+            }),
+            checked.findings);
+  EXPECT_EQ(6u, checked.lines);
+}
+
+// A file given to /check may be a list for /am: a line with a name and no address before it is
+// what /am skips; in the HOSTS file it stays a line that is no entry.
+TEST(CheckHostsText, NamesTheLinesThatAmSkipsInAFileGiven) {
+  const std::string list =
+      "ads.example.com\r\n"
+      "ads.example.com 10.0.0.1\r\n"
+      "  *.example # bare\r\n"
+      "10.0.0.3\r\n"
+      "# 10.0.0.4 off\r\n"
+      "10.0.0.5 on.example\r\n";
+  const std::string not_an_entry =
+      ": not-an-entry: neither blank, a comment nor an entry: the resolver ignores this line";
+  EXPECT_EQ((Findings{
+                "1: no-address: no address before ads.example.com: /am skips this line, /rm takes "
+                "the name, the resolver ignores it",
+                "2: no-address: no address before ads.example.com: /am skips this line, /rm takes "
+                "the name, the resolver ignores it",
+                "3: no-address: no address before *.example: /am skips this line, /rm takes the "
+                "name, the resolver ignores it",
+                "3: wildcard-name: *.example holds a wildcard, which no resolver matches: names "
+                "are taken as written, so list each host name",
+                "4" + not_an_entry,
+            }),
+            Check(list, CheckedFile::kGiven).findings);
+  EXPECT_EQ(
+      (Findings{"1" + not_an_entry, "2" + not_an_entry, "3" + not_an_entry, "4" + not_an_entry}),
+      Check(list).findings);
+}
+
 TEST(CheckHostsText, ReportsALinesFindingsInTheOrderOfTheirKinds) {
   std::string hosts = "1.1.1.1 dup\r\n";
-  hosts += "2.2.2.2 n\xC3\xA9 dup a b c d e f g h i # \x01\r\n";
+  hosts += "2.2.2.2 n\xC3\xA9 a,b dup *x a/b b,c e f g h i # \x01\r\n";
+  hosts += "\x02 \xFF\r\n";
   EXPECT_EQ((Findings{
-                "2: control-character: control character U+0001 at column 36",
+                "2: control-character: control character U+0001 at column 43",
                 "2: non-ascii-without-mark: characters outside ASCII in a file without a "
                 "byte-order mark: systems with an East Asian ANSI code page read this line "
                 "differently",
                 "2: too-many-names: 11 host names: Windows reads the first 9 and ignores h, i",
+                "2: url-name: a/b is a URL or a path, which no resolver matches: list the host "
+                "name alone (a)",
+                "2: wildcard-name: *x holds a wildcard, which no resolver matches: names are "
+                "taken as written, so list each host name",
+                "2: comma-name: a,b holds a comma, which no resolver matches: separate host names "
+                "by blanks",
+                "2: comma-name: b,c holds a comma, which no resolver matches: separate host names "
+                "by blanks",
                 "2: non-ascii-name: n\xC3\xA9 holds characters outside ASCII: the resolver needs "
                 "its xn-- form",
                 "2: duplicate: dup: Windows uses line 1 (1.1.1.1) and never reaches this one "
                 "(2.2.2.2)",
+                "3: not-utf-8: byte 0xFF at column 3 is not UTF-8: every command but /check "
+                "refuses this file until it is saved as UTF-8",
+                "3: control-character: control character U+0002 at column 1",
+                "3: not-an-entry: neither blank, a comment nor an entry: the resolver ignores this "
+                "line",
             }),
             Check(hosts).findings);
 }

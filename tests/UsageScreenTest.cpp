@@ -30,7 +30,7 @@ TEST(HelpLines, AreTheScreenWithoutItsPromptThenTheQuestionsAndTheSwitches) {
   ASSERT_LT(64u, help.size());
   for (size_t line = 0; line < 26; ++line) EXPECT_EQ(UsageLines()[line], help[line]);
   EXPECT_EQ(u"", help[26]);
-  for (size_t line : {29u, 30u, 31u, 39u, 40u, 47u, 48u, 49u, 56u}) {
+  for (size_t line : {29u, 30u, 31u, 40u, 41u, 48u, 49u, 50u, 57u}) {
     SCOPED_TRACE(line + 1);
     EXPECT_EQ(u"  /", help[line].substr(0, 3));
     EXPECT_EQ(9u, help[line].find(u" : ") + 1);

@@ -117,7 +117,7 @@ std::u16string DescribeRowFault(const CommandRow& row, const RowFault& fault,
       break;
     case RowCheck::kEmptyArgument:
       return u"An empty argument stands where " + std::u16string(row.word) + u" takes a file; " +
-             std::u16string(row.word) + u" alone restores the default text.";
+             std::u16string(row.word) + u" alone " + std::u16string(row.does_alone) + u".";
     case RowCheck::kAddress:
       // "/a host 1.2.3.4": the two operands in the wrong order.
       if (row.address_checks == AddressChecks::kSecond && row.host_argument == 3 &&

@@ -52,6 +52,9 @@ struct CommandRow {
   size_t host_argument = 0;  // the argument that names a host (no CR, no LF in it); 0: none
   size_t tag_argument = 0;   // the argument that names a block (IsBlockTag); 0: none
   EmptyArgument empty_argument = EmptyArgument::kVanishes;
+  // With kRefused: what the row does, as the line about a refused empty argument tells it
+  // ("restores the default text").
+  std::u16string_view does_alone = {};
   // Printed before the operation, "{2}" and "{3}" standing for those arguments; empty: none.
   std::u16string_view progress_line = {};
   EditLockStep edit_lock_step = EditLockStep::kNone;

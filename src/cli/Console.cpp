@@ -104,6 +104,7 @@ void FlushConsoleOutput() {
 
 void ReportError(const Exception& error) {
   WriteLineAtOnce(error.Kind() + u": " + error.Message());
+  if (!error.PositionLine().empty()) WriteLineAtOnce(error.PositionLine());
   if (const std::u16string cause = CauseLine(error); !cause.empty()) WriteLineAtOnce(cause);
 }
 

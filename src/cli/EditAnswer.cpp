@@ -44,6 +44,13 @@ Json HoldersJson(const std::vector<FileHolder>& holders) {
   return list;
 }
 
+// Where an error's fault stands; a text that names nothing has a null file.
+Json PositionJson(const TextPosition& position) {
+  return Json{{"file", position.file.empty() ? Json(nullptr) : Json(ToUtf8(position.file))},
+              {"line", position.line},
+              {"column", position.column}};
+}
+
 }  // namespace
 
 void JsonDiffText::Add(std::string_view line) {
@@ -73,12 +80,15 @@ void WriteEditJson(std::string_view command, bool changed, const JsonDiffText& d
 
 void WriteErrorJson(std::string_view command, const Exception& error) {
   const CauseRow* cause = FindCause(error.Cause());
-  const Json document{{"path", ToUtf8(HostsFullPath())},
-                      {"command", command},
-                      {"error", Json{{"kind", ToUtf8(error.Kind())},
-                                     {"words", ToUtf8(error.Message())},
-                                     {"cause", cause ? Json(cause->name) : Json(nullptr)},
-                                     {"holders", HoldersJson(error.Holders())}}}};
+  const std::optional<TextPosition>& position = error.Position();
+  const Json document{
+      {"path", ToUtf8(HostsFullPath())},
+      {"command", command},
+      {"error", Json{{"kind", ToUtf8(error.Kind())},
+                     {"words", ToUtf8(error.Message())},
+                     {"position", position ? PositionJson(*position) : Json(nullptr)},
+                     {"cause", cause ? Json(cause->name) : Json(nullptr)},
+                     {"holders", HoldersJson(error.Holders())}}}};
   WriteUtf8Bytes(Dumped(document) + "\r\n");
 }
 

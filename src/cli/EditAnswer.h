@@ -27,7 +27,8 @@ class JsonDiffText {
 void WriteEditJson(std::string_view command, bool changed, const JsonDiffText& diff,
                    const std::optional<BlockOutcome>& block);
 
-// Writes {"path", "command", "error": {"kind", "words"}} for `error`, as WriteEditJson writes.
+// Writes {"path", "command", "error": {"kind", "words", "position", "cause", "holders"}} for
+// `error`, as WriteEditJson writes; "position" is {"file", "line", "column"} or null.
 void WriteErrorJson(std::string_view command, const Exception& error);
 
 }  // namespace quarnel

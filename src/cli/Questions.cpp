@@ -14,6 +14,7 @@
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
 #include "hosts/OwnedBlocks.h"
+#include "platform/Platform.h"
 #include "resolver/HostMask.h"
 #include "resolver/HostNameSearch.h"
 #include "resolver/HostsCheck.h"
@@ -44,6 +45,33 @@ Json PathJson() { return Json{{"path", ToUtf8(HostsFullPath())}}; }
 
 std::string Counted(size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The answer of /check for `text`, the file `file` at `full_path`.
+Answer AnswerCheck(const TextBytes& text, CheckedFile file, const std::u16string& full_path,
+                   AnswerForm form) {
+  std::optional<JsonAnswer> json;
+  if (form == AnswerForm::kJson) json.emplace(Json{{"path", ToUtf8(full_path)}}, "findings");
+  size_t findings = 0;
+  const size_t lines = CheckHostsText(text, file, [&](const Finding& finding) {
+    ++findings;
+    if (json) {
+      json->Add(Json{{"line", finding.line_number},
+                     {"kind", FindingKindName(finding.kind)},
+                     {"words", finding.words}});
+    } else {
+      WriteLineBuffered(u"line " + FromHostsText(std::to_string(finding.line_number)) + u": " +
+                        FromHostsText(finding.words));
+    }
+  });
+  if (json) {
+    json->Finish(Json{{"lines", lines}});
+  } else {
+    const std::string counted =
+        findings == 0 ? "No findings" : Counted(findings, "finding", "findings");
+    WriteLineBuffered(FromHostsText(counted + " in " + Counted(lines, "line", "lines")));
+  }
+  return findings == 0 ? Answer::kYes : Answer::kNo;
 }
 
 }  // namespace
@@ -111,29 +139,13 @@ Answer AnswerEntryList(const std::optional<std::u16string>& mask, AnswerForm for
 }
 
 Answer AnswerHostsCheck(AnswerForm form) {
-  const TextBytes hosts = LoadHostsText();
-  std::optional<JsonAnswer> json;
-  if (form == AnswerForm::kJson) json.emplace(PathJson(), "findings");
-  size_t findings = 0;
-  const size_t lines = CheckHostsText(hosts, [&](const Finding& finding) {
-    ++findings;
-    if (json) {
-      json->Add(Json{{"line", finding.line_number},
-                     {"kind", FindingKindName(finding.kind)},
-                     {"words", finding.words}});
-    } else {
-      WriteLineBuffered(u"line " + FromHostsText(std::to_string(finding.line_number)) + u": " +
-                        FromHostsText(finding.words));
-    }
-  });
-  if (json) {
-    json->Finish(Json{{"lines", lines}});
-  } else {
-    const std::string counted =
-        findings == 0 ? "No findings" : Counted(findings, "finding", "findings");
-    WriteLineBuffered(FromHostsText(counted + " in " + Counted(lines, "line", "lines")));
-  }
-  return findings == 0 ? Answer::kYes : Answer::kNo;
+  return AnswerCheck(ReadTextBytesLeniently(HostsPath()), CheckedFile::kHosts, HostsFullPath(),
+                     form);
+}
+
+Answer AnswerFileCheck(const std::u16string& path, AnswerForm form) {
+  return AnswerCheck(ReadTextBytesLeniently(path), CheckedFile::kGiven,
+                     CurrentPlatform().GetFullPath(path), form);
 }
 
 Answer AnswerOwnedBlocks(AnswerForm form) {

@@ -23,11 +23,15 @@ Answer AnswerHostQuery(const std::u16string& host, AnswerForm form);
 // what LoadHostsText and the console raise.
 Answer AnswerEntryList(const std::optional<std::u16string>& mask, AnswerForm form);
 
-// /check: "line <n>: <words>" for every finding of CheckHostsText, then the counts, "<k> findings
-// in <n> lines" ("No findings", "1 finding", "1 line"); or the JSON document of the findings and
-// the number of lines. kYes when there is no finding. Raises what LoadHostsText and the console
-// raise.
+// /check: "line <n>: <words>" for every finding of CheckHostsText in the HOSTS file, read
+// leniently, then the counts, "<k> findings in <n> lines" ("No findings", "1 finding", "1 line");
+// or the JSON document of the findings and the number of lines. kYes when there is no finding.
+// Raises what ReadFileBytes and the console raise.
 Answer AnswerHostsCheck(AnswerForm form);
+
+// /check <file>: AnswerHostsCheck of the file at `path`, a file given to the check
+// (CheckedFile::kGiven), which the JSON document names by its full path.
+Answer AnswerFileCheck(const std::u16string& path, AnswerForm form);
 
 // /tags: "<tag><TAB><begin line>-<end line><TAB><entries><TAB>as written" (or "edited by hand")
 // for every block whose markers form one, in file order; or the JSON document of those blocks.

@@ -11,9 +11,29 @@ Exception::Exception(std::u16string kind, std::u16string message)
   what_ = ToUtf8(kind_) + ": " + ToUtf8(message_);
 }
 
+void Exception::SetPosition(TextPosition position, std::u16string line) {
+  position_ = std::move(position);
+  position_line_ = std::move(line);
+}
+
 EEncodingError::EEncodingError()
     : Exception(u"EEncodingError",
                 u"No mapping for the Unicode character exists in the target multi-byte code page") {
+}
+
+EEncodingError::EEncodingError(TextPosition position, uint8_t byte) : EEncodingError() {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  const auto number = [](size_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  std::u16string line = u"The first byte that is not UTF-8 is 0x";
+  line += kHex[byte >> 4];
+  line += kHex[byte & 15];
+  line += u", at line " + number(position.line) + u", column " + number(position.column);
+  if (!position.file.empty()) line += u" of \"" + position.file + u"\"";
+  line += u".";
+  SetPosition(std::move(position), std::move(line));
 }
 
 EEntryActive::EEntryActive(const std::u16string& host, const std::u16string& hosts_full_path)

@@ -1,8 +1,10 @@
 // Errors.h: every error kind the program raises, under the one base type `Exception`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,16 @@ enum class FailureCause {
   kSecurityProduct,   // a security product refused the change
 };
 
-// A failure that the error report prints as "<kind>: <message>", and the line of its cause.
+// Where in a text a fault stands.
+struct TextPosition {
+  // The full path of the file, "standard input", or empty for a text that names nothing.
+  std::u16string file;
+  size_t line = 0;    // 1 for the first line
+  size_t column = 0;  // the characters before it on its line, plus 1, as a text editor shows
+};
+
+// A failure that the error report prints as "<kind>: <message>", then the line that says where
+// it stands (where the error knows it), then the line of its cause.
 class Exception : public std::exception {
  public:
   Exception(std::u16string kind, std::u16string message);
@@ -34,13 +45,21 @@ class Exception : public std::exception {
   // The programs that hold the file, for kHeld, as far as the system names them.
   const std::vector<FileHolder>& Holders() const { return holders_; }
   void SetHolders(std::vector<FileHolder> holders) { holders_ = std::move(holders); }
+  const std::optional<TextPosition>& Position() const { return position_; }
+  // The line after the error line that says where the fault stands; empty where it is unknown.
+  const std::u16string& PositionLine() const { return position_line_; }
   const char* what() const noexcept override { return what_.c_str(); }
+
+ protected:
+  void SetPosition(TextPosition position, std::u16string line);
 
  private:
   std::u16string kind_;
   std::u16string message_;
   FailureCause cause_ = FailureCause::kNone;
   std::vector<FileHolder> holders_;
+  std::optional<TextPosition> position_;
+  std::u16string position_line_;
   std::string what_;  // UTF-8 kind and message, for debuggers and test failures
 };
 
@@ -60,7 +79,11 @@ class EFCreateError : public Exception {
 // A file read as UTF-8 holds ill-formed UTF-8.
 class EEncodingError : public Exception {
  public:
+  // Where the first byte that is not UTF-8 stands is unknown.
   EEncodingError();
+  // The first byte that is not UTF-8 is `byte`, at `position`: "The first byte that is not UTF-8
+  // is 0xE9, at line 3, column 5 of "<file>"." (without "of ..." for a text that names nothing).
+  EEncodingError(TextPosition position, uint8_t byte);
 };
 
 // The program ran out of memory.

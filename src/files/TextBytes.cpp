@@ -2,6 +2,7 @@
 #include "files/TextBytes.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "files/Errors.h"
 #include "files/FileBytes.h"
@@ -59,10 +60,43 @@ void ConvertUtf16(std::string_view bytes, bool little, TextBytes& text) {
   if (line_open) out += "\r\n";
 }
 
+// Where the byte at `offset` of the UTF-8 `text`, all well-formed before it, stands: lines broken
+// as ForEachTextLine breaks them, columns counted in characters.
+TextPosition PositionOf(std::string_view text, size_t offset, std::u16string name) {
+  TextPosition position{std::move(name), 1, 1};
+  size_t start = 0;
+  for (size_t end = LineEnd(text, 0); end < offset; end = LineEnd(text, start)) {
+    start = NextLineStart(text, end);
+    ++position.line;
+  }
+  for (size_t pos = start; pos < offset; ++pos) {
+    if ((static_cast<uint8_t>(text[pos]) & 0xC0) != 0x80) ++position.column;
+  }
+  return position;
+}
+
+// `bytes` with each byte that is not part of a well-formed sequence written as U+FFFD, and noted.
+void ReplaceIllFormed(std::string_view bytes, TextBytes& text) {
+  std::string& out = text.converted;
+  out.reserve(bytes.size() + 16);
+  for (size_t pos = 0;;) {
+    const size_t length = WellFormedUtf8Length(bytes.substr(pos));
+    out.append(bytes.substr(pos, length));
+    pos += length;
+    if (pos == bytes.size()) break;
+    text.ill_formed.push_back({out.size(), static_cast<uint8_t>(bytes[pos])});
+    AppendCodePointUtf8(0xFFFD, out);
+    ++pos;
+  }
+}
+
 // What becomes of a UTF-8 file that is not well-formed.
 enum class IllFormed { kRaise, kReplace };
 
-TextBytes Decode(ByteBuffer bytes, IllFormed ill_formed) {
+// How an error names the text, asked for only when there is an error.
+using TextName = std::function<std::u16string()>;
+
+TextBytes Decode(ByteBuffer bytes, IllFormed ill_formed, const TextName& name) {
   TextBytes text;
   const std::string_view view = bytes.View();
   const bool utf16_little = StartsWith(view, "\xFF\xFE");
@@ -86,10 +120,13 @@ TextBytes Decode(ByteBuffer bytes, IllFormed ill_formed) {
     return text;
   }
   text.begin = marked ? 3 : 0;
-  if (!IsWellFormedUtf8(view.substr(text.begin))) {
-    if (ill_formed == IllFormed::kRaise) throw EEncodingError();
+  const std::string_view utf8 = view.substr(text.begin);
+  if (const size_t length = WellFormedUtf8Length(utf8); length != utf8.size()) {
+    if (ill_formed == IllFormed::kRaise) {
+      throw EEncodingError(PositionOf(utf8, length, name()), static_cast<uint8_t>(utf8[length]));
+    }
     // Not the file's bytes, so the text is converted: it has no Raw bytes.
-    text.converted = ToUtf8(FromUtf8Lenient(view.substr(text.begin)));
+    ReplaceIllFormed(utf8, text);
     text.is_converted = true;
     text.begin = 0;
     return text;
@@ -100,14 +137,25 @@ TextBytes Decode(ByteBuffer bytes, IllFormed ill_formed) {
 
 }  // namespace
 
-TextBytes DecodeTextBytes(ByteBuffer bytes) { return Decode(std::move(bytes), IllFormed::kRaise); }
+TextBytes DecodeTextBytes(ByteBuffer bytes, std::u16string_view name) {
+  return Decode(std::move(bytes), IllFormed::kRaise, [name] { return std::u16string(name); });
+}
+
+TextBytes DecodeTextBytes(ByteBuffer bytes) { return DecodeTextBytes(std::move(bytes), u""); }
 
 TextBytes DecodeTextBytes(std::string_view bytes) { return DecodeTextBytes(ByteBuffer(bytes)); }
 
 TextBytes DecodeTextBytesLeniently(ByteBuffer bytes) {
-  return Decode(std::move(bytes), IllFormed::kReplace);
+  return Decode(std::move(bytes), IllFormed::kReplace, TextName());
 }
 
-TextBytes ReadTextBytes(const std::u16string& path) { return DecodeTextBytes(ReadFileBytes(path)); }
+TextBytes ReadTextBytes(const std::u16string& path) {
+  return Decode(ReadFileBytes(path), IllFormed::kRaise,
+                [&path] { return CurrentPlatform().GetFullPath(path); });
+}
+
+TextBytes ReadTextBytesLeniently(const std::u16string& path) {
+  return DecodeTextBytesLeniently(ReadFileBytes(path));
+}
 
 }  // namespace quarnel

@@ -138,7 +138,7 @@ TextBytes ReadBlockList(const std::u16string& path) {
   if (!result.ok()) {
     throw EInOutError(u"Cannot read standard input. " + SystemReason(result.error));
   }
-  return DecodeTextBytes(std::move(bytes));
+  return DecodeTextBytes(std::move(bytes), ShownListPath(path));
 }
 
 std::u16string ShownListPath(const std::u16string& path) {

@@ -2,6 +2,7 @@
 #include "resolver/HostsCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "files/LineBreaks.h"
 #include "hosts/BlockMarkers.h"
 #include "hosts/EntryNames.h"
+#include "hosts/EntryRecognition.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsEntries.h"
 #include "hosts/IpAddress.h"
@@ -113,6 +115,114 @@ std::optional<std::string_view> UnrecognizedEntryAddress(std::string_view line) 
   return address;
 }
 
+// "0xE9", the byte `byte` in hexadecimal.
+std::string ByteName(uint8_t byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("0x") + kHex[byte >> 4] + kHex[byte & 15];
+}
+
+// The words about the bytes that are not UTF-8 in `line`, `bytes` (at least one): the first
+// one and its column, counted in characters from 1, and how many more there are.
+std::string NotUtf8Words(std::string_view line, std::string_view text,
+                         std::span<const TextBytes::IllFormedByte> bytes) {
+  const auto offset = static_cast<size_t>(line.data() - text.data());
+  size_t column = 1;
+  for (size_t pos = offset; pos < bytes.front().offset; ++pos) {
+    if (!IsContinuationByte(text[pos])) ++column;
+  }
+  std::string words = "byte " + ByteName(bytes.front().byte) + " at column " +
+                      std::to_string(column) + " is not UTF-8";
+  if (bytes.size() > 1) words += ", and " + std::to_string(bytes.size() - 1) + " more";
+  return words + ": every command but /check refuses this file until it is saved as UTF-8";
+}
+
+// The bytes that may stand in a host name that a resolver matches, as a table, since every name
+// of the file passes by it: A-Z, a-z, 0-9, "-", "." and "_". Bytes outside ASCII and control
+// characters are the business of other findings.
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    table[static_cast<size_t>(byte)] =
+        (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_';
+  }
+  return table;
+}();
+
+bool IsNameByte(char byte) { return kNameBytes[static_cast<uint8_t>(byte)]; }
+
+bool IsPrintableAsciiByte(char byte) { return byte > ' ' && byte < 0x7F; }
+
+// The host name in the URL or path `name`, where one stands whole: after "://", before the first
+// "/", ":" or "?". Empty where there is none.
+std::string_view HostOfUrl(std::string_view name) {
+  if (const size_t scheme_end = name.find("://"); scheme_end != std::string_view::npos) {
+    name.remove_prefix(scheme_end + 3);
+  }
+  name = name.substr(0, name.find_first_of("/:?"));
+  if (!std::all_of(name.begin(), name.end(), IsNameByte)) return {};
+  return name;
+}
+
+struct NameFinding {
+  FindingKind kind;
+  std::string words;
+};
+
+// The first fault of the host name `name` that keeps every resolver from matching it, or that
+// it needs another form for: a URL or a path, a wildcard, a comma, another ASCII character that
+// no host name holds, characters outside ASCII (unless `ill_formed`: they stand for bytes that
+// are not UTF-8, which have their finding).
+std::optional<NameFinding> FindNameFault(std::string_view name, bool ill_formed) {
+  // Most names hold nothing but the bytes of host names.
+  size_t odd = 0;
+  while (odd < name.size() && IsNameByte(name[odd])) ++odd;
+  if (odd == name.size()) return std::nullopt;
+  const std::string written(name);
+  if (name.find('/') != std::string_view::npos) {
+    const std::string_view host = HostOfUrl(name);
+    std::string words =
+        written + " is a URL or a path, which no resolver matches: list the host name alone";
+    if (!host.empty()) words += " (" + std::string(host) + ")";
+    return NameFinding{FindingKind::kUrlName, std::move(words)};
+  }
+  if (name.find_first_of("*?") != std::string_view::npos) {
+    return NameFinding{FindingKind::kWildcardName,
+                       written +
+                           " holds a wildcard, which no resolver matches: names are taken as "
+                           "written, so list each host name"};
+  }
+  if (name.find(',') != std::string_view::npos) {
+    return NameFinding{FindingKind::kCommaName,
+                       written +
+                           " holds a comma, which no resolver matches: separate host names by "
+                           "blanks"};
+  }
+  for (size_t pos = odd; pos < name.size(); ++pos) {
+    if (IsPrintableAsciiByte(name[pos]) && !IsNameByte(name[pos])) {
+      return NameFinding{FindingKind::kInvalidCharacterName,
+                         written + " holds \"" + name[pos] +
+                             "\", which no resolver matches: a host name is made of A-Z, a-z, "
+                             "0-9, \"-\", \".\" and \"_\""};
+    }
+  }
+  if (!ill_formed && HasNonAscii(name)) {
+    return NameFinding{
+        FindingKind::kNonAsciiName,
+        written + " holds characters outside ASCII: the resolver needs its xn-- form"};
+  }
+  return std::nullopt;
+}
+
+// The name that /rm takes from `line`, a line that is no entry, where it is a word other than an
+// address: the line has a name but no address before it, so /am skips it.
+std::optional<std::string_view> NameWithoutAddress(EntryRecognizer& recognizer,
+                                                   std::string_view line) {
+  const std::optional<std::string_view> name = recognizer.EntryFileHostName(line);
+  if (!name || ParseIpAddress(*name)) return std::nullopt;
+  return name;
+}
+
 std::string Joined(std::span<const std::string_view> names) {
   std::string joined;
   for (std::string_view name : names) {
@@ -126,18 +236,30 @@ std::string Joined(std::span<const std::string_view> names) {
 
 std::string_view FindingKindName(FindingKind kind) {
   switch (kind) {
+    case FindingKind::kNotUtf8:
+      return "not-utf-8";
     case FindingKind::kControlCharacter:
       return "control-character";
     case FindingKind::kNonAsciiWithoutMark:
       return "non-ascii-without-mark";
     case FindingKind::kNotAnEntry:
       return "not-an-entry";
+    case FindingKind::kNoAddress:
+      return "no-address";
     case FindingKind::kInvalidAddress:
       return "invalid-address";
     case FindingKind::kUnrecognizedEntry:
       return "unrecognized-entry";
     case FindingKind::kTooManyNames:
       return "too-many-names";
+    case FindingKind::kUrlName:
+      return "url-name";
+    case FindingKind::kWildcardName:
+      return "wildcard-name";
+    case FindingKind::kCommaName:
+      return "comma-name";
+    case FindingKind::kInvalidCharacterName:
+      return "invalid-character-name";
     case FindingKind::kNonAsciiName:
       return "non-ascii-name";
     case FindingKind::kNearMarker:
@@ -148,20 +270,33 @@ std::string_view FindingKindName(FindingKind kind) {
   return "";
 }
 
-size_t CheckHostsText(const TextBytes& hosts, const std::function<void(const Finding&)>& report) {
+size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
+                      const std::function<void(const Finding&)>& report) {
   // A host name takes about 24 bytes of a HOSTS file, its address and line break included: room
   // for that many IPv4 names spares the index its growing, each step of which inserts every name
   // again.
   DuplicateIndex checker(report, hosts.Text(), hosts.Text().size() / 24);
+  EntryRecognizer name_recognizer(hosts);
   std::vector<std::string_view> names;
+  std::vector<NameFinding> name_findings;
   size_t line_number = 0;
+  const auto name_ill_formed = [&](bool plain, std::string_view name) {
+    return !plain && !hosts.IllFormedIn(name).empty();
+  };
   ForEachHostsLine(hosts, [&](const HostsLine& line) {
     ++line_number;
     const bool plain = IsPrintableAscii(line.text);
+    const std::span<const TextBytes::IllFormedByte> ill_formed =
+        plain ? std::span<const TextBytes::IllFormedByte>() : hosts.IllFormedIn(line.text);
+    if (!ill_formed.empty()) {
+      checker.Found(line_number, FindingKind::kNotUtf8,
+                    NotUtf8Words(line.text, hosts.Text(), ill_formed));
+    }
     if (const auto words = plain ? std::nullopt : ControlCharacterWords(line.text)) {
       checker.Found(line_number, FindingKind::kControlCharacter, *words);
     }
-    if (!plain && !hosts.marked && HasNonAscii(line.text)) {
+    // Bytes that are not UTF-8 are in some code page that the check cannot know.
+    if (!plain && !hosts.marked && ill_formed.empty() && HasNonAscii(line.text)) {
       checker.Found(line_number, FindingKind::kNonAsciiWithoutMark,
                     "characters outside ASCII in a file without a byte-order mark: systems with "
                     "an East Asian ANSI code page read this line differently");
@@ -178,8 +313,20 @@ size_t CheckHostsText(const TextBytes& hosts, const std::function<void(const Fin
                           " ends in IPv4 form, which quarnel does not take for an entry: /q, /l "
                           "and the edits pass this line by");
       } else if (!IsBlankLine(line.text) && !IsCommentLine(line.text)) {
-        checker.Found(line_number, FindingKind::kNotAnEntry,
-                      "neither blank, a comment nor an entry: the resolver ignores this line");
+        const std::optional<std::string_view> name =
+            file == CheckedFile::kGiven ? NameWithoutAddress(name_recognizer, line.text)
+                                        : std::nullopt;
+        if (name) {
+          checker.Found(line_number, FindingKind::kNoAddress,
+                        "no address before " + std::string(*name) +
+                            ": /am skips this line, /rm takes the name, the resolver ignores it");
+          if (auto fault = FindNameFault(*name, name_ill_formed(plain, *name))) {
+            checker.Found(line_number, fault->kind, std::move(fault->words));
+          }
+        } else {
+          checker.Found(line_number, FindingKind::kNotAnEntry,
+                        "neither blank, a comment nor an entry: the resolver ignores this line");
+        }
       }
       if (MayBeMarker(line.text)) {
         if (const std::optional<NearMarker> near = ParseNearMarker(line.text)) {
@@ -198,14 +345,25 @@ size_t CheckHostsText(const TextBytes& hosts, const std::function<void(const Fin
                         std::to_string(read.size()) + " and ignores " +
                         Joined(all.subspan(read.size())));
     }
+    name_findings.clear();
     for (std::string_view name : read) {
-      if (!plain && HasNonAscii(name)) {
-        checker.Found(line_number, FindingKind::kNonAsciiName,
-                      std::string(name) +
-                          " holds characters outside ASCII: the resolver needs its xn-- form");
+      if (auto fault = FindNameFault(name, name_ill_formed(plain, name))) {
+        name_findings.push_back(std::move(*fault));
       }
     }
-    for (std::string_view name : read) checker.Listed(name, line_number, line.address, *value);
+    // The kinds in their order, each kind's names in the line's.
+    if (name_findings.size() > 1) {
+      std::stable_sort(name_findings.begin(), name_findings.end(),
+                       [](const NameFinding& a, const NameFinding& b) { return a.kind < b.kind; });
+    }
+    for (NameFinding& finding : name_findings) {
+      checker.Found(line_number, finding.kind, std::move(finding.words));
+    }
+    for (std::string_view name : read) {
+      // A name that holds a byte that is not UTF-8 is unknown: its U+FFFD are no duplicate.
+      if (name_ill_formed(plain, name)) continue;
+      checker.Listed(name, line_number, line.address, *value);
+    }
   });
   checker.Finish();
   return line_number;

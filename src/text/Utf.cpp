@@ -87,7 +87,7 @@ void AppendCodePointUtf8(char32_t code_point, std::string& out) {
   AppendCodePoint(code_point, out);
 }
 
-bool IsWellFormedUtf8(std::string_view bytes) {
+size_t WellFormedUtf8Length(std::string_view bytes) {
   size_t pos = 0;
   while (pos < bytes.size()) {
     // The bulk of a HOSTS file is ASCII: skip it a word at a time.
@@ -98,9 +98,10 @@ bool IsWellFormedUtf8(std::string_view bytes) {
       continue;
     }
     char32_t code_point = 0;
-    if (!DecodeOne(bytes, pos, code_point)) return false;
+    // DecodeOne leaves `pos` on the lead byte of a sequence that is ill-formed.
+    if (!DecodeOne(bytes, pos, code_point)) return pos;
   }
-  return true;
+  return bytes.size();
 }
 
 bool IsWellFormedUtf16(std::u16string_view text) {

@@ -1,6 +1,7 @@
 // Utf.h: conversions between UTF-8 bytes and UTF-16 text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,15 @@ std::string ToUtf8(std::u16string_view text);
 // overlong form, encoded surrogate, value above U+10FFFF).
 bool DecodeUtf8Strict(std::string_view bytes, std::u16string& out);
 
-// Whether `bytes` is well-formed UTF-8 by the rules of DecodeUtf8Strict; runs of ASCII are
-// checked eight bytes at a time.
-bool IsWellFormedUtf8(std::string_view bytes);
+// The length of the longest well-formed UTF-8 start of `bytes` by the rules of DecodeUtf8Strict:
+// where the first byte that is not UTF-8 stands, or the size of `bytes` where there is none. Runs
+// of ASCII are checked eight bytes at a time.
+size_t WellFormedUtf8Length(std::string_view bytes);
+
+// Whether `bytes` is well-formed UTF-8 by the rules of DecodeUtf8Strict.
+inline bool IsWellFormedUtf8(std::string_view bytes) {
+  return WellFormedUtf8Length(bytes) == bytes.size();
+}
 
 // Whether `text` holds no unpaired surrogate.
 bool IsWellFormedUtf16(std::u16string_view text);

@@ -762,6 +762,8 @@ class CaseRun:
                 return self.launcher.program_path("")
             if argument is not None and name == "path":
                 return self.launcher.program_path(argument)
+            if argument is not None and name == "json-path":
+                return self.launcher.program_path(argument).replace("\\", "\\\\")
             if argument is not None and name == "reason":
                 return kReasonStart + argument + kReasonEnd
             if argument is not None and name == "added" and argument in self.case.defines:

@@ -5,6 +5,7 @@ set(quarnel_case_runner "${CMAKE_CURRENT_LIST_DIR}/CaseRunner.py")
 set(quarnel_case_files
   Blocks.cases
   Causes.cases
+  Check.cases
   CommandLine.cases
   DefaultText.cases
   EntryFile.cases

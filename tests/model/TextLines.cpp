@@ -61,6 +61,19 @@ void ForEachLine(std::basic_string_view<Char> text, Take take) {
   if (start < text.size()) take(text.substr(start));
 }
 
+// The error for the ill-formed UTF-8 `line`, the `line_number`th: its first byte that is not UTF-8
+// ends the longest start of the line that decodes, and its column counts the characters before.
+EEncodingError IllFormedLineError(std::string_view line, size_t line_number) {
+  size_t length = line.size();
+  std::u16string decoded;
+  while (decoded.clear(), !DecodeUtf8Strict(line.substr(0, length), decoded)) --length;
+  size_t column = 1;
+  for (char16_t unit : decoded) {
+    if (unit < 0xDC00 || unit > 0xDFFF) ++column;
+  }
+  return EEncodingError(TextPosition{u"", line_number, column}, static_cast<uint8_t>(line[length]));
+}
+
 }  // namespace
 
 Lines DecodeTextLines(std::string_view bytes) {
@@ -73,7 +86,7 @@ Lines DecodeTextLines(std::string_view bytes) {
     // Line breaks are ASCII and never part of a longer sequence, so each line decodes alone.
     ForEachLine(bytes, [&lines](std::string_view line) {
       std::u16string& decoded = lines.emplace_back();
-      if (!DecodeUtf8Strict(line, decoded)) throw EEncodingError();
+      if (!DecodeUtf8Strict(line, decoded)) throw IllFormedLineError(line, lines.size());
     });
   } else {
     const std::u16string text = DecodeUtf16(bytes, encoding);

@@ -15,7 +15,7 @@ using Lines = std::vector<std::u16string>;
 // The lines that the file `bytes` hold. The encoding follows the byte-order mark (UTF-8, UTF-16
 // LE or BE; strict UTF-8 without one); CR LF, LF and lone CR break lines; a mark alone is one
 // empty line; unpaired surrogates of a UTF-16 file stay as they are. Raises EEncodingError on
-// ill-formed UTF-8.
+// ill-formed UTF-8, with the position of its first byte that is not UTF-8.
 Lines DecodeTextLines(std::string_view bytes);
 
 // `lines` as UTF-8 without a byte-order mark, CR LF after every line; an unpaired surrogate
