@@ -125,7 +125,8 @@ std::vector<std::string> LinesOf(const std::string& output) {
 // The line of an error's cause, which follows its error line.
 bool IsCauseLine(const std::string& line) {
   for (const FailureCause cause :
-       {FailureCause::kHeld, FailureCause::kBusy, FailureCause::kSecurityProduct}) {
+       {FailureCause::kHeld, FailureCause::kBusy, FailureCause::kSecurityProduct,
+        FailureCause::kChangedMeanwhile}) {
     if (ToUtf8(FindCause(cause)->line) == line) return true;
   }
   return false;

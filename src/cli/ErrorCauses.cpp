@@ -16,6 +16,10 @@ constexpr std::array kCauses = {
              true},
     CauseRow{FailureCause::kSecurityProduct, "security-product",
              u"A security product refused the change to the file.", false},
+    CauseRow{FailureCause::kChangedMeanwhile, "changed-meanwhile",
+             u"Another program changed the file between quarnel's read and its write, on every "
+             u"try; nothing was written; try again later.",
+             true},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ enum class FailureCause {
   kHeld,             // another program has the file open
   kBusy,             // another run of quarnel held the HOSTS file for the whole wait
   kSecurityProduct,  // a security product refused the change
+  kChangedMeanwhile,  // another program changed the file between its read and its replace
 };
 
 // A failure that the error report prints as "<kind>: <message>", and the line of its cause.
@@ -44,6 +45,13 @@ class EFCreateError : public Exception {
  public:
   explicit EFCreateError(std::u16string message)
       : Exception(u"EFCreateError", std::move(message)) {}
+};
+
+// A file to be replaced is no longer the one that was read: another program changed it since.
+// An edit reads the file and walks it again before it lets this one through.
+class EFileChanged : public EFCreateError {
+ public:
+  explicit EFileChanged(std::u16string message) : EFCreateError(std::move(message)) {}
 };
 
 // A file read as UTF-8 holds ill-formed UTF-8.

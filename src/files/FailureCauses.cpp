@@ -13,6 +13,8 @@ FailureCause CauseOfFileError(uint32_t code) {
     case kErrorVirusInfected:
     case kErrorVirusDeleted:
       return FailureCause::kSecurityProduct;
+    case kErrorChangedMeanwhile:
+      return FailureCause::kChangedMeanwhile;
     default:
       return FailureCause::kNone;
   }

@@ -108,6 +108,8 @@ TextBytes DecodeTextBytesLeniently(ByteBuffer bytes) {
   return Decode(std::move(bytes), IllFormed::kReplace);
 }
 
-TextBytes ReadTextBytes(const std::u16string& path) { return DecodeTextBytes(ReadFileBytes(path)); }
+TextBytes ReadTextBytes(const std::u16string& path, FileVersion* version) {
+  return DecodeTextBytes(ReadFileBytes(path, version));
+}
 
 }  // namespace quarnel

@@ -54,8 +54,9 @@ TextBytes DecodeTextBytes(std::string_view bytes);
 // converted (it has no Raw bytes): for a file that is shown or replaced, never edited.
 TextBytes DecodeTextBytesLeniently(ByteBuffer bytes);
 
-// The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise.
-TextBytes ReadTextBytes(const std::u16string& path);
+// The text of the file at `path` and, given `version`, the file's version as it was read. Raises
+// what ReadFileBytes and DecodeTextBytes raise.
+TextBytes ReadTextBytes(const std::u16string& path, FileVersion* version = nullptr);
 
 // Calls `take(line, unpaired)` with every line of `text` and whether it holds an unpaired
 // surrogate: CR LF, LF and a lone CR end a line, and the text after the last break is one more

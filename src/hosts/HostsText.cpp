@@ -25,7 +25,7 @@ bool HostsFileExists() {
   ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, error)), error);
 }
 
-TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }
+TextBytes LoadHostsText(FileVersion* version) { return ReadTextBytes(HostsPath(), version); }
 
 TextBytes DefaultHostsTextBytes() { return DecodeTextBytes(std::string(DefaultHostsText())); }
 

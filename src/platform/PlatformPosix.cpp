@@ -270,6 +270,16 @@ int CopyExtendedAttributes(int from, int to) {
   return 0;
 }
 
+// The version of the file that `info` describes.
+FileVersion VersionOf(const struct stat& info) {
+  return {.exists = true,
+          .volume = static_cast<uint64_t>(info.st_dev),
+          .index = static_cast<uint64_t>(info.st_ino),
+          .size = static_cast<uint64_t>(info.st_size),
+          .last_write = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                        static_cast<uint64_t>(info.st_mtim.tv_nsec)};
+}
+
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // The edit lock of a file: a file beside it that only those who may write the folder can make,
@@ -331,7 +341,7 @@ std::string JoinCommandLine(const std::string& raw) {
 }
 
 // A file replaced as Platform::BeginReplace says, in named steps: ResolveTarget, CheckTarget,
-// CreateTemporary; then Write; then CarryAttributes, Flush, PutInPlace.
+// CreateTemporary; then Write; then CarryAttributes, Flush, CheckUnchanged, PutInPlace.
 class PosixReplacement final : public FileReplacement {
  public:
   PosixReplacement() = default;
@@ -341,7 +351,9 @@ class PosixReplacement final : public FileReplacement {
     if (temporary_left_) ::unlink(temporary_.c_str());
   }
 
-  FileResult Begin(const std::string& path, ProtectedTarget protected_target) {
+  FileResult Begin(const std::string& path, ProtectedTarget protected_target,
+                   const std::optional<FileVersion>& expected) {
+    expected_ = expected;
     FileResult result = ResolveTarget(path);
     if (result.ok()) result = CheckTarget(protected_target);
     if (result.ok()) result = CreateTemporary();
@@ -358,6 +370,7 @@ class PosixReplacement final : public FileReplacement {
   FileResult Commit() override {
     FileResult result = CarryAttributes();
     if (result.ok()) result = Flush();
+    if (result.ok()) result = CheckUnchanged();
     if (result.ok()) result = PutInPlace();
     return result;
   }
@@ -433,6 +446,22 @@ class PosixReplacement final : public FileReplacement {
     return {};
   }
 
+  // The file in the target's place is still the version that was read, or still missing: the
+  // last step before the rename, so that only the rename itself can come after another
+  // program's change.
+  FileResult CheckUnchanged() {
+    if (!expected_) return {};
+    FileVersion now;
+    struct stat info {};
+    if (::lstat(target_.c_str(), &info) == 0) {
+      now = VersionOf(info);
+    } else if (errno != ENOENT) {
+      return Fail(FileStep::kReplace, errno);
+    }
+    if (now != *expected_) return Abandon({kErrorChangedMeanwhile, FileStep::kReplace});
+    return {};
+  }
+
   FileResult PutInPlace() {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
       return Fail(FileStep::kReplace, errno);
@@ -445,12 +474,14 @@ class PosixReplacement final : public FileReplacement {
   }
 
   // The temporary file goes at once: a failed step leaves nothing behind.
-  FileResult Fail(FileStep step, int error) {
+  FileResult Fail(FileStep step, int error) { return Abandon({WindowsError(error), step}); }
+  FileResult Abandon(FileResult failure) {
     ::unlink(temporary_.c_str());
     temporary_left_ = false;
-    return {WindowsError(error), step};
+    return failure;
   }
 
+  std::optional<FileVersion> expected_;
   std::string target_;
   bool target_exists_ = false;
   struct stat target_info_ {};
@@ -484,7 +515,8 @@ class PosixPlatform final : public Platform {
   }
 
   using Platform::ReadWholeFile;
-  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override {
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                           FileVersion* version) override {
     std::string native;
     if (const int error = ResolveLinks(NativePath(path), native); error != 0) {
       return {WindowsError(error, native), FileStep::kOpen};
@@ -498,6 +530,7 @@ class PosixPlatform final : public Platform {
     if (!fd.valid()) return {WindowsError(errno, native), FileStep::kOpen};
     if (::fstat(fd.get(), &info) != 0) return {WindowsError(errno), FileStep::kOpen};
     if (!S_ISREG(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
+    if (version != nullptr) *version = VersionOf(info);
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
     bytes = ByteBuffer();
@@ -520,9 +553,10 @@ class PosixPlatform final : public Platform {
   }
 
   FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                          const std::optional<FileVersion>& expected,
                           std::unique_ptr<FileReplacement>& replacement) override {
     auto started = std::make_unique<PosixReplacement>();
-    FileResult result = started->Begin(NativePath(path), protected_target);
+    FileResult result = started->Begin(NativePath(path), protected_target, expected);
     if (result.ok()) replacement = std::move(started);
     return result;
   }
