@@ -43,13 +43,16 @@ struct FileResult {
 };
 
 // What a file was when it was read, to tell it from what another program has made of it since:
-// its identity (on Windows the volume's serial number and the file's index, on POSIX systems the
-// device and inode numbers), its size and the time of its last write (in the system's own units),
-// as the system gives them for the open file. A file that was not there is not `exists`.
+// its identity (on Windows the volume's serial number and the file's index, whose sequence number
+// tells a reused index from the file that had it; on POSIX systems the device and inode numbers,
+// and the inode's generation where the file system keeps one, since an inode number is given again
+// as soon as it is free), its size and the time of its last write (in the system's own units), as
+// the system gives them for the open file. A file that was not there is not `exists`.
 struct FileVersion {
   bool exists = false;
   uint64_t volume = 0;
   uint64_t index = 0;
+  uint64_t generation = 0;
   uint64_t size = 0;
   uint64_t last_write = 0;
   friend bool operator==(const FileVersion&, const FileVersion&) = default;

@@ -7,7 +7,9 @@
 // mere reader may take on a file (flock, fcntl) is waited for.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -270,14 +272,37 @@ int CopyExtendedAttributes(int from, int to) {
   return 0;
 }
 
-// The version of the file that `info` describes.
-FileVersion VersionOf(const struct stat& info) {
+// The version of the open file `fd` that `info` describes. Its inode's generation is 0 where the
+// file system keeps none.
+FileVersion VersionOf(int fd, const struct stat& info) {
+  long generation = 0;
+  if (::ioctl(fd, FS_IOC_GETVERSION, &generation) != 0) generation = 0;
   return {.exists = true,
           .volume = static_cast<uint64_t>(info.st_dev),
           .index = static_cast<uint64_t>(info.st_ino),
+          .generation = static_cast<uint64_t>(generation),
           .size = static_cast<uint64_t>(info.st_size),
           .last_write = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
                         static_cast<uint64_t>(info.st_mtim.tv_nsec)};
+}
+
+// The version of the file at `path` now, into `version`: one that is not `exists` where nothing
+// is there, and for anything but a regular file its kind's numbers alone. Returns 0 or errno.
+int CurrentVersion(const std::string& path, FileVersion& version) {
+  version = FileVersion{};
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (!S_ISREG(info.st_mode)) {
+    version = {.exists = true,
+               .volume = static_cast<uint64_t>(info.st_dev),
+               .index = static_cast<uint64_t>(info.st_ino)};
+    return 0;
+  }
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return errno == ENOENT ? 0 : errno;
+  if (::fstat(fd.get(), &info) != 0) return errno;
+  version = VersionOf(fd.get(), info);
+  return 0;
 }
 
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
@@ -452,11 +477,8 @@ class PosixReplacement final : public FileReplacement {
   FileResult CheckUnchanged() {
     if (!expected_) return {};
     FileVersion now;
-    struct stat info {};
-    if (::lstat(target_.c_str(), &info) == 0) {
-      now = VersionOf(info);
-    } else if (errno != ENOENT) {
-      return Fail(FileStep::kReplace, errno);
+    if (const int error = CurrentVersion(target_, now); error != 0) {
+      return Fail(FileStep::kReplace, error);
     }
     if (now != *expected_) return Abandon({kErrorChangedMeanwhile, FileStep::kReplace});
     return {};
@@ -530,7 +552,7 @@ class PosixPlatform final : public Platform {
     if (!fd.valid()) return {WindowsError(errno, native), FileStep::kOpen};
     if (::fstat(fd.get(), &info) != 0) return {WindowsError(errno), FileStep::kOpen};
     if (!S_ISREG(info.st_mode)) return {kErrorAccessDenied, FileStep::kOpen};
-    if (version != nullptr) *version = VersionOf(info);
+    if (version != nullptr) *version = VersionOf(fd.get(), info);
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
     bytes = ByteBuffer();
