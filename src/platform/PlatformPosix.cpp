@@ -7,6 +7,7 @@
 // mere reader may take on a file (flock, fcntl) is waited for.
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -484,9 +485,41 @@ class PosixReplacement final : public FileReplacement {
     return {};
   }
 
+  // Where a version is expected, the new file and the one in place are swapped in one step and the
+  // file swapped out is compared with it, so that a change made up to that very moment is seen
+  // and its file swapped back; a file that must still be missing is put in place only where none
+  // is. (A flush holds back the folder's other changes until it ends, so that another program's
+  // rename tends to land right after it, between a look and a plain rename.) Where the file
+  // system cannot swap, the look of CheckUnchanged is the last.
   FileResult PutInPlace() {
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    unsigned int how = 0;
+    if (expected_) how = expected_->exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    int moved = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), how);
+    if (moved != 0 && how != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      how = 0;
+      moved = ::rename(temporary_.c_str(), target_.c_str());
+    }
+    if (moved != 0) {
+      if ((how == RENAME_NOREPLACE && errno == EEXIST) || (how == RENAME_EXCHANGE && errno == ENOENT)) {
+        return Abandon({kErrorChangedMeanwhile, FileStep::kReplace});
+      }
       return Fail(FileStep::kReplace, errno);
+    }
+    if (how == RENAME_EXCHANGE) {
+      // The temporary name now holds the file that was in place.
+      FileVersion swapped_out;
+      const int error = CurrentVersion(temporary_, swapped_out);
+      if (error != 0 || swapped_out != *expected_) {
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) !=
+            0) {
+          // Another program's file stays under the temporary name, never removed by this run.
+          temporary_left_ = false;
+          return {WindowsError(errno), FileStep::kReplace};
+        }
+        return error != 0 ? Fail(FileStep::kReplace, error)
+                          : Abandon({kErrorChangedMeanwhile, FileStep::kReplace});
+      }
+      ::unlink(temporary_.c_str());
     }
     temporary_left_ = false;
     // The rename itself reaches the disk with its directory.
