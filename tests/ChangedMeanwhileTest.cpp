@@ -145,6 +145,24 @@ TEST(ChangedMeanwhile, TheFailureSaysItsCauseInLinesAndInJson) {
   EXPECT_EQ(expected, nlohmann::json::parse(run.output));
 }
 
+// The diff of a run for its JSON is handed out as the walk goes: the lines of a walk that did not
+// land (its first hunk is out before the walk ends) are not the edit's.
+TEST(ChangedMeanwhile, TheJsonDiffIsThatOfTheWalkThatLanded) {
+  std::string hosts = "0.0.0.0 ads.example\r\n";
+  for (int n = 0; n < 20; ++n) hosts += "# line " + std::to_string(n) + "\r\n";
+  FakeWindows from_the_start;
+  from_the_start.SetHosts(hosts + TheirLine(1));
+  const ChangedRun expected = RunChanging(from_the_start, u"quarnel.exe /r ads.example /json", 0);
+  ASSERT_EQ(kExitSuccess, expected.exit_code) << expected.output;
+
+  FakeWindows windows;
+  windows.SetHosts(hosts);
+  const ChangedRun run = RunChanging(windows, u"quarnel.exe /r ads.example /json", 1);
+  EXPECT_EQ(kExitSuccess, run.exit_code) << run.output;
+  EXPECT_EQ(expected.output, run.output);
+  EXPECT_EQ(2, run.replaces);
+}
+
 // A file that was missing must still be missing when it is written: one that another program
 // made meanwhile is read and edited, and the default text that /am writes before an entry file's
 // error does not go over it.
