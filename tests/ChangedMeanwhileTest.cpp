@@ -22,8 +22,8 @@ using test::FakeWindows;
 using test::kFakeHostsPath;
 using test::SampleFixture;
 
-const std::string kErrorWords = "Cannot create file \"" + ToUtf8(kFakeHostsPath) +
-                                "\". The file changed after it was read";
+const std::string kErrorWords =
+    "Cannot create file \"" + ToUtf8(kFakeHostsPath) + "\". The file changed after it was read";
 const std::string kCauseLine =
     "Another program changed the file between quarnel's read and its write, on every try; "
     "nothing was written; try again later.\r\n";
@@ -63,9 +63,8 @@ ChangedRun RunSampleChanging(const CommandSample& sample, const std::string& hos
   FakeWindows windows;
   SampleFixture::SetUp(windows);
   windows.SetHosts(hosts);
-  return RunChanging(windows,
-                     test::SampleCommandLine(test::BindSample(sample, SampleFixture::kInputs)),
-                     changes);
+  return RunChanging(
+      windows, test::SampleCommandLine(test::BindSample(sample, SampleFixture::kInputs)), changes);
 }
 
 // A restore puts the backup in place of whatever the file holds: it compares nothing.
@@ -107,7 +106,9 @@ TEST(ChangedMeanwhile, AnEditThatFindsTheFileChangedOnEveryTryWritesNothing) {
     std::string theirs = SampleFixture::kHosts;
     for (int n = 1; n <= kHostsWalks; ++n) theirs += TheirLine(n);
     std::map<std::u16string, std::pair<std::string, uint32_t>> expected;
-    for (const auto& [path, file] : fixture.fake.files) expected[path] = {file.bytes, file.attributes};
+    for (const auto& [path, file] : fixture.fake.files) {
+      expected[path] = {file.bytes, file.attributes};
+    }
     expected[kFakeHostsPath].first = theirs;
     EXPECT_EQ(expected, run.files);
     // A run for its JSON has the cause in its document, the others in a line of its own.
@@ -176,8 +177,9 @@ TEST(ChangedMeanwhile, AFileMadeWhereThereWasNoneIsKept) {
   FakeWindows without_list;
   run = RunChanging(without_list, u"quarnel.exe /am C:\\work\\none.txt", 1);
   EXPECT_EQ(kExitError, run.exit_code);
-  EXPECT_TRUE(run.output.ends_with("\r\nEFOpenError: Cannot open file \"C:\\work\\none.txt\". The "
-                                   "system cannot find the file specified\r\n"))
+  EXPECT_TRUE(
+      run.output.ends_with("\r\nEFOpenError: Cannot open file \"C:\\work\\none.txt\". The "
+                           "system cannot find the file specified\r\n"))
       << run.output;
   EXPECT_EQ(TheirLine(1), without_list.Hosts());
 }

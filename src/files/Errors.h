@@ -11,9 +11,9 @@ namespace quarnel {
 // adds a line of what to do, and a script can tell a failure that may pass from one that will not.
 enum class FailureCause {
   kNone,
-  kHeld,             // another program has the file open
-  kBusy,             // another run of quarnel held the HOSTS file for the whole wait
-  kSecurityProduct,  // a security product refused the change
+  kHeld,              // another program has the file open
+  kBusy,              // another run of quarnel held the HOSTS file for the whole wait
+  kSecurityProduct,   // a security product refused the change
   kChangedMeanwhile,  // another program changed the file between its read and its replace
 };
 

@@ -9,8 +9,9 @@ namespace quarnel {
 
 // The cause of a file operation that failed with the Windows error `code`: held (a sharing or
 // lock violation, which outlasted the platform's retries), a security product (errors 225 and
-// 226) or a change meanwhile (the program's own kErrorChangedMeanwhile). kNone for any other error, "access denied" among them: it has too many sources (rights,
-// permissions, the program's own refusals) to be told from its code alone.
+// 226) or a change meanwhile (the program's own kErrorChangedMeanwhile). kNone for any other error,
+// "access denied" among them: it has too many sources (rights, permissions, the program's own
+// refusals) to be told from its code alone.
 FailureCause CauseOfFileError(uint32_t code);
 
 // Throws `error` with the cause of `code`.

@@ -138,8 +138,11 @@ class FakePlatform::Replacement final : public FileReplacement {
  public:
   Replacement(FakePlatform& fake, std::u16string target, std::u16string temporary,
               uint32_t attributes, std::optional<FileVersion> expected)
-      : fake_(fake), target_(std::move(target)), temporary_(std::move(temporary)),
-        attributes_(attributes), expected_(std::move(expected)) {
+      : fake_(fake),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)),
+        attributes_(attributes),
+        expected_(std::move(expected)) {
     fake_.files[temporary_] = File{};
   }
   Replacement(const Replacement&) = delete;

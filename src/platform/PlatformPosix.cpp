@@ -7,11 +7,11 @@
 // mere reader may take on a file (flock, fcntl) is waited for.
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -500,7 +500,8 @@ class PosixReplacement final : public FileReplacement {
       moved = ::rename(temporary_.c_str(), target_.c_str());
     }
     if (moved != 0) {
-      if ((how == RENAME_NOREPLACE && errno == EEXIST) || (how == RENAME_EXCHANGE && errno == ENOENT)) {
+      if ((how == RENAME_NOREPLACE && errno == EEXIST) ||
+          (how == RENAME_EXCHANGE && errno == ENOENT)) {
         return Abandon({kErrorChangedMeanwhile, FileStep::kReplace});
       }
       return Fail(FileStep::kReplace, errno);

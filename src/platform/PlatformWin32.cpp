@@ -347,8 +347,8 @@ class Win32Replacement final : public FileReplacement {
     if (temporary_left_) DeleteTemporary(temporary_);
   }
 
-  FileResult Begin(Platform& platform, const std::u16string& path,
-                   ProtectedTarget protected_target, const std::optional<FileVersion>& expected) {
+  FileResult Begin(Platform& platform, const std::u16string& path, ProtectedTarget protected_target,
+                   const std::optional<FileVersion>& expected) {
     expected_ = expected;
     FileResult result = ResolveTarget(platform, path);
     if (result.ok()) result = CheckTarget(protected_target);
