@@ -11,8 +11,10 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -43,6 +45,11 @@ class Subject {
   virtual bool HeldFilesAreKept() = 0;
   // The names that the edit lock of the file named `name` leaves in its folder.
   virtual std::set<std::u16string> EditLockNames(const std::u16string& name) = 0;
+  // Writes `bytes` over the file `path` in place, as another program that truncates and writes
+  // it would: the same file, new bytes.
+  virtual void WriteInPlace(const std::u16string& path, const std::string& bytes) = 0;
+  // Removes the file `path`, as another program would.
+  virtual void Remove(const std::u16string& path) = 0;
 };
 
 class FakeSubject : public Subject {
@@ -74,6 +81,10 @@ class FakeSubject : public Subject {
   }
   bool HeldFilesAreKept() override { return true; }
   std::set<std::u16string> EditLockNames(const std::u16string&) override { return {}; }
+  void WriteInPlace(const std::u16string& path, const std::string& bytes) override {
+    fake_.AddFile(path, bytes);
+  }
+  void Remove(const std::u16string& path) override { fake_.files.erase(fake_.GetFullPath(path)); }
 
  private:
   FakePlatform fake_;
@@ -146,6 +157,14 @@ class SystemSubject : public Subject {
 #else
     return {name + u".quarnel-lock"};
 #endif
+  }
+  void WriteInPlace(const std::u16string& path, const std::string& bytes) override {
+    std::ofstream out(Native(path), std::ios::binary | std::ios::trunc);
+    out << bytes;
+    EXPECT_TRUE(out.flush().good());
+  }
+  void Remove(const std::u16string& path) override {
+    EXPECT_TRUE(std::filesystem::remove(Native(path)));
   }
 
  private:
@@ -298,6 +317,69 @@ TEST_P(PlatformContract, TargetHeldByAnotherProgramIsLeftAsItWasOrNotHeldAtAll) 
   }
   EXPECT_EQ(subject_->HeldFilesAreKept() ? "old" : "new", Get(u"t.txt"));
   EXPECT_FALSE(platform().IsOpenElsewhere(At(u"t.txt")));
+}
+
+// A replace that is told the version that a read gave is made while the file is still that
+// version, however often it is read, and refused where another program has replaced the file
+// (same size: its identity tells), rewritten it in place at another size, or removed it: at
+// kReplace with kErrorChangedMeanwhile, the file as the other program left it, no temporary file
+// left. A file that was missing must still be missing.
+TEST_P(PlatformContract, ReplaceIsMadeOnlyWhileTheFileIsTheVersionThatWasRead) {
+  struct Case {
+    const char* why;
+    bool there_before;
+    std::function<void()> other_program;  // between the read and the replace
+    bool refused;
+    std::optional<std::string> left;  // what a refused replace leaves; nothing: no file
+  };
+  const std::u16string path = At(u"t.txt");
+  const Case cases[] = {
+      {"unchanged", true, [] {}, false, std::nullopt},
+      {"replaced by a file of the same size", true,
+       [&] { ASSERT_TRUE(platform().WriteWholeFile(path, "rea2", ProtectedTarget::kRefuse).ok()); },
+       true, "rea2"},
+      {"rewritten in place", true, [&] { subject_->WriteInPlace(path, "theirs"); }, true, "theirs"},
+      {"removed", true, [&] { subject_->Remove(path); }, true, std::nullopt},
+      {"still missing", false, [] {}, false, std::nullopt},
+      {"made where there was none", false,
+       [&] { ASSERT_TRUE(platform().WriteWholeFile(path, "made", ProtectedTarget::kRefuse).ok()); },
+       true, "made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FileVersion read;
+    if (c.there_before) {
+      Put(u"t.txt", "read");
+      ByteBuffer bytes;
+      ASSERT_TRUE(platform().ReadWholeFile(path, bytes, &read).ok());
+      FileVersion again;
+      ASSERT_TRUE(platform().ReadWholeFile(path, bytes, &again).ok());
+      EXPECT_TRUE(read.exists);
+      EXPECT_EQ(4u, read.size);
+      EXPECT_EQ(read, again);
+    }
+    c.other_program();
+    const FileResult result =
+        platform().WriteWholeFile(path, "mine", ProtectedTarget::kRefuse, read);
+    std::string bytes;
+    const FileResult now = platform().ReadWholeFile(path, bytes);
+    if (!c.refused) {
+      EXPECT_TRUE(result.ok()) << result.error;
+      EXPECT_EQ("mine", bytes);
+    } else {
+      EXPECT_EQ(kErrorChangedMeanwhile, result.error);
+      EXPECT_EQ(FileStep::kReplace, result.step);
+      EXPECT_EQ(c.left.has_value(), now.ok());
+      if (c.left) {
+        EXPECT_EQ(*c.left, bytes);
+      }
+    }
+    expected_.erase(u"t.txt");
+    if (now.ok()) Made(u"t.txt");
+    EXPECT_EQ(expected_, subject_->Names());
+    if (now.ok()) subject_->Remove(path);
+    expected_.erase(u"t.txt");
+  }
 }
 
 TEST_P(PlatformContract, EditLockIsTakenAgainAfterItsRelease) {

@@ -85,7 +85,8 @@ CommandOutcome PreviewEdit(const Arguments& arguments) {
 // what it changed in place of every line.
 void RunEditForJson(const CommandRow& row, const Arguments& arguments) {
   JsonDiffText diff;
-  HostsFileTarget target([&diff](std::string_view line) { diff.Add(line); });
+  HostsFileTarget target([&diff](std::string_view line) { diff.Add(line); },
+                         [&diff] { diff.Clear(); });
   EditReport report;
   {
     std::optional<EditLock> lock;

@@ -15,6 +15,8 @@ namespace quarnel {
 class JsonDiffText {
  public:
   void Add(std::string_view line);
+  // Drops the lines added so far.
+  void Clear() { escaped_.clear(); }
   const std::string& Escaped() const { return escaped_; }
 
  private:

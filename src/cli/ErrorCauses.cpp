@@ -45,6 +45,11 @@ constexpr std::array kCauses = {
              .name = "security-product",
              .line = u"A security product refused the change to the file.",
              .may_pass_later = false},
+    CauseRow{.cause = FailureCause::kChangedMeanwhile,
+             .name = "changed-meanwhile",
+             .line = u"Another program changed the file between quarnel's read and its write, on "
+                     u"every try; nothing was written; try again later.",
+             .may_pass_later = true},
 };
 
 // "Docker Desktop (process 4242)", "DNS Client (process 1234, service Dnscache)".

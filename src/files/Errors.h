@@ -23,6 +23,7 @@ enum class FailureCause {
   kDenied,            // access denied to an elevated run: the file's permissions
   kProtected,         // a ReadOnly, Hidden or System target of a command that refuses one
   kSecurityProduct,   // a security product refused the change
+  kChangedMeanwhile,  // another program changed the file between its read and its replace
 };
 
 // Where in a text a fault stands.
@@ -74,6 +75,13 @@ class EFCreateError : public Exception {
  public:
   explicit EFCreateError(std::u16string message)
       : Exception(u"EFCreateError", std::move(message)) {}
+};
+
+// A file to be replaced is no longer the one that was read: another program changed it since.
+// An edit reads the file and walks it again before it lets this one through.
+class EFileChanged : public EFCreateError {
+ public:
+  explicit EFileChanged(std::u16string message) : EFCreateError(std::move(message)) {}
 };
 
 // A file read as UTF-8 holds ill-formed UTF-8.

@@ -55,6 +55,9 @@ void SetFileFailureCause(Exception& error, const std::u16string& path, const Fil
     case kErrorAccessDenied:
       cause = CauseOfAccessDenied(platform, path, result);
       break;
+    case kErrorChangedMeanwhile:
+      cause = FailureCause::kChangedMeanwhile;
+      break;
     default:
       break;
   }

@@ -7,6 +7,8 @@
 
 namespace quarnel {
 std::u16string SystemReason(uint32_t code) {
+  // The program's own code has the program's words.
+  if (code == kErrorChangedMeanwhile) return u"The file changed after it was read";
   std::u16string reason = CurrentPlatform().GetErrorMessage(code);
   while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.')) reason.pop_back();
   return reason;
@@ -18,9 +20,9 @@ std::u16string FileErrorMessage(std::u16string_view what, const std::u16string& 
          SystemReason(code);
 }
 
-ByteBuffer ReadFileBytes(const std::u16string& path) {
+ByteBuffer ReadFileBytes(const std::u16string& path, FileVersion* version) {
   ByteBuffer bytes;
-  const FileResult result = CurrentPlatform().ReadWholeFile(path, bytes);
+  const FileResult result = CurrentPlatform().ReadWholeFile(path, bytes, version);
   if (!result.ok()) {
     if (result.step == FileStep::kOpen) {
       ThrowFileError(EFOpenError(FileErrorMessage(u"Cannot open file", path, result.error)), path,
@@ -44,9 +46,11 @@ void WriteFileBytes(const std::u16string& path, BytePieces pieces,
 }
 
 std::unique_ptr<FileReplacement> BeginFileReplacement(const std::u16string& path,
-                                                      ProtectedTarget protected_target) {
+                                                      ProtectedTarget protected_target,
+                                                      const std::optional<FileVersion>& expected) {
   std::unique_ptr<FileReplacement> replacement;
-  const FileResult result = CurrentPlatform().BeginReplace(path, protected_target, replacement);
+  const FileResult result =
+      CurrentPlatform().BeginReplace(path, protected_target, expected, replacement);
   if (!result.ok()) ThrowWriteError(path, result);
   return replacement;
 }
@@ -54,6 +58,10 @@ std::unique_ptr<FileReplacement> BeginFileReplacement(const std::u16string& path
 void ThrowWriteError(const std::u16string& path, const FileResult& result) {
   // A target that cannot be replaced (held open by another process, for one) was not created
   // anew, just as when its creation fails; only a failed write of the new text is an I/O error.
+  if (result.error == kErrorChangedMeanwhile) {
+    ThrowFileError(EFileChanged(FileErrorMessage(u"Cannot create file", path, result.error)), path,
+                   result);
+  }
   if (result.step == FileStep::kCreate || result.step == FileStep::kReplace) {
     ThrowFileError(EFCreateError(FileErrorMessage(u"Cannot create file", path, result.error)), path,
                    result);

@@ -149,8 +149,8 @@ TextBytes DecodeTextBytesLeniently(ByteBuffer bytes) {
   return Decode(std::move(bytes), IllFormed::kReplace, TextName());
 }
 
-TextBytes ReadTextBytes(const std::u16string& path) {
-  return Decode(ReadFileBytes(path), IllFormed::kRaise,
+TextBytes ReadTextBytes(const std::u16string& path, FileVersion* version) {
+  return Decode(ReadFileBytes(path, version), IllFormed::kRaise,
                 [&path] { return CurrentPlatform().GetFullPath(path); });
 }
 

@@ -76,9 +76,10 @@ TextBytes DecodeTextBytes(std::string_view bytes);
 // that is checked, shown or replaced, never edited.
 TextBytes DecodeTextBytesLeniently(ByteBuffer bytes);
 
-// The text of the file at `path`. Raises what ReadFileBytes and DecodeTextBytes raise; the
-// EEncodingError names the file by its full path.
-TextBytes ReadTextBytes(const std::u16string& path);
+// The text of the file at `path` and, given `version`, the file's version as it was read. Raises
+// what ReadFileBytes and DecodeTextBytes raise; the EEncodingError names the file by its full
+// path.
+TextBytes ReadTextBytes(const std::u16string& path, FileVersion* version = nullptr);
 // The text of the file at `path`, decoded leniently. Raises what ReadFileBytes raises.
 TextBytes ReadTextBytesLeniently(const std::u16string& path);
 

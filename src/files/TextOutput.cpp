@@ -15,11 +15,13 @@ constexpr size_t kMaxPending = 1024;
 }  // namespace
 
 TextOutput::TextOutput(const TextBytes& text, std::u16string path, ProtectedTarget protected_target,
-                       std::optional<std::string_view> target_now)
+                       std::optional<std::string_view> target_now,
+                       std::optional<FileVersion> expected)
     : text_(text.Text()),
       writes_(true),
       path_(std::move(path)),
       protected_target_(protected_target),
+      expected_(std::move(expected)),
       target_now_(target_now) {
   buffer_.reserve(kBufferSize);
   pending_.reserve(kMaxPending);
@@ -137,7 +139,7 @@ void TextOutput::Put(std::string_view piece) {
 
 void TextOutput::Diverge() {
   if (writes_) {
-    replacement_ = BeginFileReplacement(path_, protected_target_);
+    replacement_ = BeginFileReplacement(path_, protected_target_, expected_);
     if (repeated_ > 0) pending_.push_back(target_now_->substr(0, repeated_));
   }
   target_now_.reset();

@@ -24,11 +24,13 @@ namespace quarnel {
 // of the target as it is now are given (`target_now`), a result of the very same bytes is not
 // written at all: no temporary file, no replace; the file is begun only where the result first
 // differs from them. That comparison is all that an output made only to compare does: it says
-// whether writing would change the target, and writes nothing.
+// whether writing would change the target, and writes nothing. Given `expected`, the replace is
+// made only where the target is still that version (BeginFileReplacement).
 class TextOutput final : public LineEdits {
  public:
   TextOutput(const TextBytes& text, std::u16string path, ProtectedTarget protected_target,
-             std::optional<std::string_view> target_now = std::nullopt);
+             std::optional<std::string_view> target_now = std::nullopt,
+             std::optional<FileVersion> expected = std::nullopt);
   // An output made only to compare with `target_now` (none: there is no target): it writes
   // nothing, and Finish says whether the output written would change the target.
   TextOutput(const TextBytes& text, std::optional<std::string_view> target_now);
@@ -46,7 +48,8 @@ class TextOutput final : public LineEdits {
   void Add(std::initializer_list<std::string_view> pieces) override;
   // Writes what is left and puts the new file in the target's place. Returns whether the output
   // differs from the target now (made only to compare: would have been written). Raises what
-  // WriteFileBytes raises; so do the calls above, where they write.
+  // WriteFileBytes raises, and EFileChanged where the target is no longer `expected`; so do the
+  // calls above, where they write.
   bool Finish();
 
  private:
@@ -64,6 +67,7 @@ class TextOutput final : public LineEdits {
   bool writes_;  // false: made only to compare
   std::u16string path_;
   ProtectedTarget protected_target_;
+  std::optional<FileVersion> expected_;
   std::unique_ptr<FileReplacement> replacement_;  // begun once the output differs
   std::optional<std::string_view> target_now_;    // while the output repeats it
   size_t repeated_ = 0;                          // how much of `target_now_` it has repeated

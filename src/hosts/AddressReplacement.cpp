@@ -13,22 +13,23 @@ void ReplaceAddress(const std::u16string& old_address, const std::u16string& new
 
 void ReplaceAddress(const std::u16string& old_address, const std::u16string& new_address,
                     EditTarget& target) {
-  TextBytes hosts = LoadHostsText();
   const HostArgument old_argument(old_address);
   const std::string new_bytes = ToUtf8(new_address);
-  // A protected HOSTS file is not this command's to replace.
-  LineEdits& output = target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kRefuse);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    // Non-entry lines have an empty address, which no old address may stand for.
-    if (line.address.empty() || !old_argument.MatchesExactly(line.address)) {
-      output.Keep(line.text);
-      return;
-    }
-    const auto address_begin = static_cast<size_t>(line.address.data() - line.text.data());
-    output.Replace(line.text, {line.text.substr(0, address_begin), new_bytes,
-                               line.text.substr(address_begin + line.address.size())});
+  target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
+    // A protected HOSTS file is not this command's to replace.
+    LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kRefuse);
+    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+      // Non-entry lines have an empty address, which no old address may stand for.
+      if (line.address.empty() || !old_argument.MatchesExactly(line.address)) {
+        output.Keep(line.text);
+        return;
+      }
+      const auto address_begin = static_cast<size_t>(line.address.data() - line.text.data());
+      output.Replace(line.text, {line.text.substr(0, address_begin), new_bytes,
+                                 line.text.substr(address_begin + line.address.size())});
+    });
+    target.Finish();
   });
-  target.Finish();
 }
 
 }  // namespace quarnel

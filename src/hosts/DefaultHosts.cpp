@@ -3,6 +3,7 @@
 
 #include "files/FileBytes.h"
 #include "hosts/HostsPath.h"
+#include "platform/Platform.h"
 
 namespace quarnel {
 namespace {
@@ -36,6 +37,12 @@ constexpr std::string_view kDefaultHostsText =
 
 std::string_view DefaultHostsText() { return kDefaultHostsText; }
 
-void WriteDefaultHosts() { WriteFileBytes(HostsPath(), DefaultHostsText()); }
+void WriteDefaultHosts() {
+  const std::string_view text = DefaultHostsText();
+  // Expected missing: another program's new file is not put under the default text.
+  const FileResult result =
+      CurrentPlatform().WriteWholeFile(HostsPath(), text, ProtectedTarget::kRefuse, FileVersion{});
+  if (!result.ok() && result.error != kErrorChangedMeanwhile) ThrowWriteError(HostsPath(), result);
+}
 
 }  // namespace quarnel

@@ -9,7 +9,9 @@ namespace quarnel {
 // them is an entry line.
 std::string_view DefaultHostsText();
 
-// Creates the file at HostsPath anew with DefaultHostsText. Raises what WriteFileBytes raises.
+// Creates the file at HostsPath anew with DefaultHostsText, where there is still none: a file that
+// another program has made since it was found missing stays as it is. Raises what WriteFileBytes
+// raises.
 void WriteDefaultHosts();
 
 }  // namespace quarnel

@@ -2,8 +2,10 @@
 #include "hosts/EditTarget.h"
 
 #include "files/DiffOutput.h"
+#include "files/Errors.h"
 #include "files/TextOutput.h"
 #include "hosts/HostsPath.h"
+#include "hosts/HostsText.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -53,16 +55,39 @@ std::unique_ptr<DiffOutput> HostsDiff(HostsBefore before,
 
 }  // namespace
 
-HostsFileTarget::HostsFileTarget(std::function<void(std::string_view)> emit_diff)
-    : emit_diff_(std::move(emit_diff)) {}
+void EditTarget::EditHostsFile(HostsMissing missing, const HostsWalk& walk) {
+  for (int walks = 1; walks < kHostsWalks; ++walks) {
+    try {
+      ReadAndWalk(missing, walk);
+      return;
+    } catch (const EFileChanged&) {
+      // Another program wrote the file after it was read: the edit is made again on its text.
+    }
+  }
+  ReadAndWalk(missing, walk);
+}
+
+void EditTarget::ReadAndWalk(HostsMissing missing, const HostsWalk& walk) {
+  // A file that is missing when it is looked for must still be missing when it is written.
+  FileVersion version;
+  const bool exists = missing == HostsMissing::kRaise || HostsFileExists();
+  const TextBytes hosts = exists ? LoadHostsText(&version) : DefaultHostsTextBytes();
+  hosts_read_ = version;
+  walk(hosts, exists ? HostsBefore::kWalkedText : HostsBefore::kNothing);
+}
+
+HostsFileTarget::HostsFileTarget(std::function<void(std::string_view)> emit_diff,
+                                 std::function<void()> drop_diff)
+    : emit_diff_(std::move(emit_diff)), drop_diff_(std::move(drop_diff)) {}
 HostsFileTarget::~HostsFileTarget() = default;
 
 LineEdits& HostsFileTarget::Begin(const TextBytes& text, HostsBefore before,
                                   ProtectedTarget protected_target) {
   // The same bytes again are not written: the file stays as it is.
-  output_ =
-      std::make_unique<TextOutput>(text, HostsPath(), protected_target, BytesBefore(text, before));
+  output_ = std::make_unique<TextOutput>(text, HostsPath(), protected_target,
+                                         BytesBefore(text, before), HostsRead());
   if (!emit_diff_) return *output_;
+  if (diff_ && drop_diff_) drop_diff_();
   diff_ = HostsDiff(before, emit_diff_);
   both_ = std::make_unique<BothLineEdits>(*output_, *diff_);
   return *both_;

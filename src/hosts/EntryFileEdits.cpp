@@ -24,55 +24,56 @@ void AddEntriesFromFile(const std::u16string& path) {
 }
 
 void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
-  const bool hosts_exists = HostsFileExists();
-  TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
-  TextBytes entry_file;
-  try {
-    entry_file = ReadTextBytes(path);
-  } catch (const Exception&) {
-    // Without a HOSTS file, the default one is made before the entry file is read, whatever the
-    // entry file holds; written here only on this path, so that a readable entry file costs one
-    // write.
-    if (!hosts_exists && target.Writes()) WriteDefaultHosts();
-    throw;
-  }
-  // The pairs in file order, and for every distinct name its last pair and whether a HOSTS entry
-  // carries it.
+  // The entry file, read on the first walk, after the HOSTS file, and kept for the walks after
+  // it; the pairs in file order, and for every distinct name its last pair.
+  std::optional<TextBytes> entry_file;
   HostNameIndex names;
   std::vector<EntryPair> pairs;
   std::vector<uint32_t> last_pair;
-  EntryRecognizer recognizer(entry_file);
-  ForEachTextLine(entry_file, [&](std::string_view line, bool) {
-    const auto entry = recognizer.Recognize(line);
-    if (!entry) return;
-    const uint32_t name = names.Insert(entry->host);
-    if (name == last_pair.size()) last_pair.push_back(0);
-    last_pair[name] = static_cast<uint32_t>(pairs.size());
-    pairs.push_back({entry->address, entry->host, name});
-  });
-  std::vector<bool> placed(names.size(), false);
-  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  LineEdits& output =
-      target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
-                   ProtectedTarget::kReplaceKeepingAttributes);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
-    if (name == HostNameIndex::kNone) {
-      output.Keep(line.text);
-    } else if (!placed[name]) {
-      // The first entry of a name takes the last pair for it; later entries of the name go.
-      const EntryPair& pair = pairs[last_pair[name]];
-      output.Replace(line.text, {pair.address, " ", pair.host});
-      placed[name] = true;
-    } else {
-      output.Drop(line.text);
+  target.EditHostsFile(HostsMissing::kDefaultText, [&](const TextBytes& hosts, HostsBefore before) {
+    if (!entry_file) {
+      try {
+        entry_file.emplace(ReadTextBytes(path));
+      } catch (const Exception&) {
+        // Without a HOSTS file, the default one is made before the entry file is read, whatever
+        // the entry file holds; written here only on this path, so that a readable entry file
+        // costs one write.
+        if (before == HostsBefore::kNothing && target.Writes()) WriteDefaultHosts();
+        throw;
+      }
+      EntryRecognizer recognizer(*entry_file);
+      ForEachTextLine(*entry_file, [&](std::string_view line, bool) {
+        const auto entry = recognizer.Recognize(line);
+        if (!entry) return;
+        const uint32_t name = names.Insert(entry->host);
+        if (name == last_pair.size()) last_pair.push_back(0);
+        last_pair[name] = static_cast<uint32_t>(pairs.size());
+        pairs.push_back({entry->address, entry->host, name});
+      });
     }
+    // Whether a HOSTS entry carries each name.
+    std::vector<bool> placed(names.size(), false);
+    // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+    LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
+    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+      const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
+      if (name == HostNameIndex::kNone) {
+        output.Keep(line.text);
+      } else if (!placed[name]) {
+        // The first entry of a name takes the last pair for it; later entries of the name go.
+        const EntryPair& pair = pairs[last_pair[name]];
+        output.Replace(line.text, {pair.address, " ", pair.host});
+        placed[name] = true;
+      } else {
+        output.Drop(line.text);
+      }
+    });
+    // A name that no entry carries is appended once per pair, in file order.
+    for (const EntryPair& pair : pairs) {
+      if (!placed[pair.name]) output.Add({pair.address, " ", pair.host});
+    }
+    target.Finish();
   });
-  // A name that no entry carries is appended once per pair, in file order.
-  for (const EntryPair& pair : pairs) {
-    if (!placed[pair.name]) output.Add({pair.address, " ", pair.host});
-  }
-  target.Finish();
 }
 
 void RemoveEntriesFromFile(const std::u16string& path) {
@@ -87,18 +88,18 @@ void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   ForEachTextLine(entry_file, [&](std::string_view line, bool) {
     if (const auto name = recognizer.EntryFileHostName(line)) listed.Insert(*name);
   });
-  TextBytes hosts = LoadHostsText();
-  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  LineEdits& output =
-      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
-      output.Keep(line.text);
-    } else {
-      output.Drop(line.text);
-    }
+  target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
+    // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+    LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
+    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+      if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
+        output.Keep(line.text);
+      } else {
+        output.Drop(line.text);
+      }
+    });
+    target.Finish();
   });
-  target.Finish();
 }
 
 }  // namespace quarnel

@@ -55,18 +55,18 @@ void DisableEntry(const std::u16string& host) {
 }
 
 void DisableEntry(const std::u16string& host, EditTarget& target) {
-  const TextBytes hosts = LoadHostsText();
   const HostArgument host_argument(host);
-  LineEdits& output =
-      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (IsEntryOf(line, host_argument)) {
-      output.Replace(line.text, {"# ", line.text});
-    } else {
-      output.Keep(line.text);
-    }
+  target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
+    LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
+    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+      if (IsEntryOf(line, host_argument)) {
+        output.Replace(line.text, {"# ", line.text});
+      } else {
+        output.Keep(line.text);
+      }
+    });
+    target.Finish();
   });
-  target.Finish();
 }
 
 void EnableEntry(const std::u16string& host) {
@@ -75,26 +75,26 @@ void EnableEntry(const std::u16string& host) {
 }
 
 void EnableEntry(const std::u16string& host, EditTarget& target) {
-  const TextBytes hosts = LoadHostsText();
   const HostArgument host_argument(host);
-  if (!host_argument.CanMatch()) return;  // such a name is on no line of the file
-  // Looked for before anything is begun: where there is something to enable and the name is
-  // active, nothing at all is written. A name active with nothing disabled is left as it is.
-  if (HasDisabledEntryOf(hosts, host_argument) && IsActive(hosts, host_argument)) {
-    throw EEntryActive(host, HostsFullPath());
-  }
-  LineEdits& output =
-      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
-  EntryRecognizer recognizer(hosts);
-  ForEachTextLine(hosts, [&](std::string_view text, bool) {
-    if (const auto entry = CommentedOutEntry(text, recognizer);
-        entry && host_argument.MatchesName(entry->host)) {
-      output.Replace(text, {*AfterDisableMark(text)});
-    } else {
-      output.Keep(text);
+  target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
+    if (!host_argument.CanMatch()) return;  // such a name is on no line of the file
+    // Looked for before anything is begun: where there is something to enable and the name is
+    // active, nothing at all is written. A name active with nothing disabled is left as it is.
+    if (HasDisabledEntryOf(hosts, host_argument) && IsActive(hosts, host_argument)) {
+      throw EEntryActive(host, HostsFullPath());
     }
+    LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
+    EntryRecognizer recognizer(hosts);
+    ForEachTextLine(hosts, [&](std::string_view text, bool) {
+      if (const auto entry = CommentedOutEntry(text, recognizer);
+          entry && host_argument.MatchesName(entry->host)) {
+        output.Replace(text, {*AfterDisableMark(text)});
+      } else {
+        output.Keep(text);
+      }
+    });
+    target.Finish();
   });
-  target.Finish();
 }
 
 }  // namespace quarnel

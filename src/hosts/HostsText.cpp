@@ -26,7 +26,7 @@ bool HostsFileExists() {
                  FileResult{error, FileStep::kOpen});
 }
 
-TextBytes LoadHostsText() { return ReadTextBytes(HostsPath()); }
+TextBytes LoadHostsText(FileVersion* version) { return ReadTextBytes(HostsPath(), version); }
 
 TextBytes DefaultHostsTextBytes() { return DecodeTextBytes(std::string(DefaultHostsText())); }
 

@@ -27,8 +27,9 @@ bool HostsFileExists();
 // The default HOSTS text, as the bytes of a file.
 TextBytes DefaultHostsTextBytes();
 
-// The HOSTS file at HostsPath. Raises what ReadTextBytes raises.
-TextBytes LoadHostsText();
+// The HOSTS file at HostsPath and, given `version`, the file's version as it was read. Raises
+// what ReadTextBytes raises.
+TextBytes LoadHostsText(FileVersion* version = nullptr);
 
 // Whether `line` is an entry whose first host name is `host`.
 inline bool IsEntryOf(const HostsLine& line, const HostArgument& host) {

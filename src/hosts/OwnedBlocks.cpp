@@ -263,13 +263,11 @@ std::optional<BlockSpan> FindBlock(const BlockScan& scan, std::string_view tag,
   return span;
 }
 
-BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
-                       EditTarget& target) {
-  const std::vector<std::string> lines =
-      BlockLinesOfList(ReadBlockList(list_path), ShownListPath(list_path));
-  const bool hosts_exists = HostsFileExists();
-  const TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
-  const std::string tag_bytes = ToUtf8(tag);
+namespace {
+
+// One walk of SyncBlock over `hosts`, with the list's block lines `lines`.
+BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std::string>& lines,
+                            const TextBytes& hosts, HostsBefore before, EditTarget& target) {
   // One walk scans for the blocks and finds where each name of the list is mapped first; a
   // second writes.
   BlockScanner scanner;
@@ -293,9 +291,7 @@ BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_pat
   const std::string end_marker = EndMarkerLine(outcome.tag);
 
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  LineEdits& output =
-      target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
-                   ProtectedTarget::kReplaceKeepingAttributes);
+  LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
   const auto add_block = [&] {
     output.Add({begin_marker});
     for (const std::string& line : lines) output.Add({line});
@@ -328,16 +324,15 @@ BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_pat
   return outcome;
 }
 
-BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target) {
-  const TextBytes hosts = LoadHostsText();
-  const std::string tag_bytes = ToUtf8(tag);
+// One walk of UntagBlock over `hosts`.
+BlockOutcome UntagBlockLines(const std::string& tag_bytes, const TextBytes& hosts,
+                             HostsBefore before, EditTarget& target) {
   const std::optional<BlockSpan> span = FindBlock(ScanBlocks(hosts), tag_bytes, HostsFullPath());
   BlockOutcome outcome;
   outcome.tag = span ? std::string(span->tag) : tag_bytes;
   // Without a block nothing is written, not even a file of another form in the written form.
   if (!span) return outcome;
-  LineEdits& output =
-      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
+  LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
   size_t line_number = 0;
   BlockHash old_hash;
   ForEachTextLine(hosts, [&](std::string_view line, bool) {
@@ -353,6 +348,30 @@ BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target) {
   });
   outcome.edited_by_hand = old_hash.Digits() != span->hash;
   target.Finish();
+  return outcome;
+}
+
+}  // namespace
+
+BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
+                       EditTarget& target) {
+  // Read once: standard input cannot be read again for a second walk.
+  const std::vector<std::string> lines =
+      BlockLinesOfList(ReadBlockList(list_path), ShownListPath(list_path));
+  const std::string tag_bytes = ToUtf8(tag);
+  BlockOutcome outcome;
+  target.EditHostsFile(HostsMissing::kDefaultText, [&](const TextBytes& hosts, HostsBefore before) {
+    outcome = SyncBlockLines(tag_bytes, lines, hosts, before, target);
+  });
+  return outcome;
+}
+
+BlockOutcome UntagBlock(const std::u16string& tag, EditTarget& target) {
+  const std::string tag_bytes = ToUtf8(tag);
+  BlockOutcome outcome;
+  target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
+    outcome = UntagBlockLines(tag_bytes, hosts, before, target);
+  });
   return outcome;
 }
 

@@ -13,27 +13,25 @@ void AddEntry(const std::u16string& address, const std::u16string& host) {
 }
 
 void AddEntry(const std::u16string& address, const std::u16string& host, EditTarget& target) {
-  const bool hosts_exists = HostsFileExists();
-  const TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
   const std::string address_bytes = ToUtf8(address);
   const HostArgument host_argument(host);
-  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  LineEdits& output =
-      target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
-                   ProtectedTarget::kReplaceKeepingAttributes);
-  bool placed = false;
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (!IsEntryOf(line, host_argument)) {
-      output.Keep(line.text);
-    } else if (!placed) {
-      output.Replace(line.text, {address_bytes, " ", host_argument.Bytes()});
-      placed = true;
-    } else {
-      output.Drop(line.text);
-    }
+  target.EditHostsFile(HostsMissing::kDefaultText, [&](const TextBytes& hosts, HostsBefore before) {
+    // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+    LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
+    bool placed = false;
+    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+      if (!IsEntryOf(line, host_argument)) {
+        output.Keep(line.text);
+      } else if (!placed) {
+        output.Replace(line.text, {address_bytes, " ", host_argument.Bytes()});
+        placed = true;
+      } else {
+        output.Drop(line.text);
+      }
+    });
+    if (!placed) output.Add({address_bytes, " ", host_argument.Bytes()});
+    target.Finish();
   });
-  if (!placed) output.Add({address_bytes, " ", host_argument.Bytes()});
-  target.Finish();
 }
 
 void RemoveEntry(const std::u16string& host) {
@@ -42,19 +40,19 @@ void RemoveEntry(const std::u16string& host) {
 }
 
 void RemoveEntry(const std::u16string& host, EditTarget& target) {
-  const TextBytes hosts = LoadHostsText();
   const HostArgument host_argument(host);
-  // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
-  LineEdits& output =
-      target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (IsEntryOf(line, host_argument)) {
-      output.Drop(line.text);
-    } else {
-      output.Keep(line.text);
-    }
+  target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
+    // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
+    LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
+    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+      if (IsEntryOf(line, host_argument)) {
+        output.Drop(line.text);
+      } else {
+        output.Keep(line.text);
+      }
+    });
+    target.Finish();
   });
-  target.Finish();
 }
 
 }  // namespace quarnel

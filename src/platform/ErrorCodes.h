@@ -32,6 +32,9 @@ constexpr uint32_t kErrorVirusInfected = 225;
 constexpr uint32_t kErrorVirusDeleted = 226;
 constexpr uint32_t kErrorIoDevice = 1117;
 constexpr uint32_t kErrorCantResolveFilename = 1921;
+// The program's own code, with the bit that Windows leaves to applications (29): the file to be
+// replaced is no longer the one that was read; another program changed it meanwhile.
+constexpr uint32_t kErrorChangedMeanwhile = 0x20000001;
 // Runtime I/O codes, not system codes, that an error on the console may carry and that the error
 // report words on its own (EInOutError): standard output is of no known kind (105), and three
 // more it knows.

@@ -49,7 +49,7 @@ FakePlatform::FakePlatform() { directories.insert(u"C:\\work"); }
 void FakePlatform::AddFile(const std::u16string& path, std::string bytes, uint32_t attributes) {
   const std::u16string full = GetFullPath(path);
   AddDirectory(ParentOf(full));
-  files[full] = File{std::move(bytes), attributes};
+  files[full] = File{std::move(bytes), attributes, ++stamps_};
 }
 
 void FakePlatform::AddDirectory(const std::u16string& path) {
@@ -84,6 +84,15 @@ uint32_t FakePlatform::CountCall() {
   return fail_code;
 }
 
+FileVersion FakePlatform::VersionOf(const std::u16string& full) const {
+  const auto found = files.find(full);
+  if (found == files.end()) return {};
+  return {.exists = true,
+          .index = found->second.stamp,
+          .size = found->second.bytes.size(),
+          .last_write = found->second.stamp};
+}
+
 bool FakePlatform::DirectoryExists(const std::u16string& full_path) const {
   return IsDriveRoot(full_path) || directories.count(full_path) != 0;
 }
@@ -104,7 +113,8 @@ std::optional<std::u16string> FakePlatform::GetEnvironmentVariable(const std::u1
 
 void FakePlatform::Sleep(uint32_t milliseconds) { sleeps.push_back(milliseconds); }
 
-FileResult FakePlatform::ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) {
+FileResult FakePlatform::ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                                       FileVersion* version) {
   const std::u16string full = Resolved(path);
   if (const uint32_t code = CountCall()) return {code, FileStep::kOpen};
   if (const uint32_t code = TakeFailure(FileStep::kOpen)) return {code, FileStep::kOpen};
@@ -117,6 +127,7 @@ FileResult FakePlatform::ReadWholeFile(const std::u16string& path, ByteBuffer& b
   if (held.count(full) != 0) return {kErrorSharingViolation, FileStep::kOpen};
   if (const uint32_t code = CountCall()) return {code, FileStep::kRead};
   if (const uint32_t code = TakeFailure(FileStep::kRead)) return {code, FileStep::kRead};
+  if (version != nullptr) *version = VersionOf(full);
   bytes = ByteBuffer(found->second.bytes);
   return {};
 }
@@ -126,9 +137,12 @@ FileResult FakePlatform::ReadWholeFile(const std::u16string& path, ByteBuffer& b
 class FakePlatform::Replacement final : public FileReplacement {
  public:
   Replacement(FakePlatform& fake, std::u16string target, std::u16string temporary,
-              uint32_t attributes)
-      : fake_(fake), target_(std::move(target)), temporary_(std::move(temporary)),
-        attributes_(attributes) {
+              uint32_t attributes, std::optional<FileVersion> expected)
+      : fake_(fake),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)),
+        attributes_(attributes),
+        expected_(std::move(expected)) {
     fake_.files[temporary_] = File{};
   }
   Replacement(const Replacement&) = delete;
@@ -144,6 +158,7 @@ class FakePlatform::Replacement final : public FileReplacement {
   FileResult Commit() override {
     for (const FileStep step : {FileStep::kAttributes, FileStep::kFlush, FileStep::kReplace}) {
       uint32_t code = Step(step);
+      if (code == 0 && step == FileStep::kReplace) code = Unchanged();
       // As on Windows, a held target is found out when the new file is to take its place.
       if (code == 0 && step == FileStep::kReplace && fake_.held.count(target_) != 0) {
         code = kErrorSharingViolation;
@@ -153,7 +168,8 @@ class FakePlatform::Replacement final : public FileReplacement {
         return {code, step};
       }
     }
-    fake_.files[target_] = File{std::move(fake_.files[temporary_].bytes), attributes_};
+    fake_.files[target_] =
+        File{std::move(fake_.files[temporary_].bytes), attributes_, ++fake_.stamps_};
     fake_.files.erase(temporary_);
     return {};
   }
@@ -165,13 +181,23 @@ class FakePlatform::Replacement final : public FileReplacement {
     return code != 0 ? code : fake_.TakeFailure(step);
   }
 
+  // Whether the target is still the version that was read, right before the replace: 0 or
+  // kErrorChangedMeanwhile. Another program may act first, through the fake's hook.
+  uint32_t Unchanged() {
+    if (fake_.before_replace) fake_.before_replace();
+    if (!expected_ || fake_.VersionOf(target_) == *expected_) return 0;
+    return kErrorChangedMeanwhile;
+  }
+
   FakePlatform& fake_;
   std::u16string target_;
   std::u16string temporary_;
   uint32_t attributes_;
+  std::optional<FileVersion> expected_;
 };
 
 FileResult FakePlatform::BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                                      const std::optional<FileVersion>& expected,
                                       std::unique_ptr<FileReplacement>& replacement) {
   const std::u16string full = Resolved(path);
   if (const uint32_t code = CountCall()) return {code, FileStep::kCreate};
@@ -191,7 +217,7 @@ FileResult FakePlatform::BeginReplace(const std::u16string& path, ProtectedTarge
   replacement = std::make_unique<Replacement>(
       *this, full,
       ParentOf(full) + u"\\" + NewTemporaryFileName(full.substr(ParentOf(full).size() + 1)),
-      attributes);
+      attributes, expected);
   return {};
 }
 

@@ -1,6 +1,7 @@
 // FakePlatform.h: an in-memory Windows for tests, with failures on demand.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -22,11 +23,14 @@ class FakePlatform final : public Platform {
   struct File {
     std::string bytes;
     uint32_t attributes = kAttributeArchive;
+    // Changed by every write of the file (AddFile, a replace), kept by a rename: the fake's
+    // identity and time of last write in one.
+    uint64_t stamp = 0;
   };
 
   FakePlatform();
 
-  // Puts a file at `path`, creating its directories.
+  // Puts a file at `path`, creating its directories: a write, as another program makes it.
   void AddFile(const std::u16string& path, std::string bytes,
                uint32_t attributes = kAttributeArchive);
   // Puts a directory at `path`, with its parents.
@@ -80,6 +84,10 @@ class FakePlatform final : public Platform {
   std::vector<uint32_t> sleeps;
   std::vector<std::u16string> created_directories;
   std::vector<std::u16string> started_commands;
+  // Called by every commit right before it compares the target with the version it was told to
+  // expect and puts the new file in the target's place: where a test changes the file as another
+  // program would between the read and the replace.
+  std::function<void()> before_replace;
   // The full path of every file that BeginReplace began to replace, in order.
   std::vector<std::u16string> replacements_begun;
   // Every successful SetAttributes: the full path and the new set, in order.
@@ -97,8 +105,10 @@ class FakePlatform final : public Platform {
   std::optional<std::u16string> GetEnvironmentVariable(const std::u16string& name) override;
   void Sleep(uint32_t milliseconds) override;
   using Platform::ReadWholeFile;
-  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override;
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                           FileVersion* version = nullptr) override;
   FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                          const std::optional<FileVersion>& expected,
                           std::unique_ptr<FileReplacement>& replacement) override;
   uint32_t AcquireEditLock(const std::u16string& path, uint32_t milliseconds) override;
   void ReleaseEditLock() override;
@@ -133,7 +143,10 @@ class FakePlatform final : public Platform {
   uint32_t TakeFailure(FileStep step);
   // Counts one fallible call: the injected fault's code when it is this one, else 0.
   uint32_t CountCall();
+  // The version of the file at the full path `full`, or one that is not `exists`.
+  FileVersion VersionOf(const std::u16string& full) const;
   std::map<FileStep, uint32_t> failures_;
+  uint64_t stamps_ = 0;  // the last File::stamp given out
 };
 
 }  // namespace quarnel

@@ -69,6 +69,22 @@ enum class TokenKind {
   kUnknown,                // the token could not be read
 };
 
+// What a file was when it was read, to tell it from what another program has made of it since:
+// its identity (on Windows the volume's serial number and the file's index, whose sequence number
+// tells a reused index from the file that had it; on POSIX systems the device and inode numbers,
+// and the inode's generation where the file system keeps one, since an inode number is given again
+// as soon as it is free), its size and the time of its last write (in the system's own units), as
+// the system gives them for the open file. A file that was not there is not `exists`.
+struct FileVersion {
+  bool exists = false;
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  uint64_t generation = 0;
+  uint64_t size = 0;
+  uint64_t last_write = 0;
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
 // The bytes of one file in pieces, written one after the other, so that a text made of parts
 // needs no copy that joins them.
 using BytePieces = std::span<const std::string_view>;
@@ -126,7 +142,9 @@ class FileReplacement {
   // Appends `pieces`, one after the other. Fails at kWrite.
   virtual FileResult Write(BytePieces pieces) = 0;
   // Gives the new file the target's attributes, flushes it and puts it in the target's place.
-  // Fails at kAttributes, kFlush or kReplace, the target and its attributes as they were.
+  // Fails at kAttributes, kFlush or kReplace, the target and its attributes as they were; at
+  // kReplace with kErrorChangedMeanwhile where the target is no longer the version that
+  // BeginReplace was told to expect, compared right before the replace.
   virtual FileResult Commit() = 0;
 };
 
@@ -153,12 +171,14 @@ class Platform {
 
   // Files -----------------------------------------------------------------
 
-  // Reads the whole file at `path` into `bytes`. On Windows, while it is open, others may read
-  // but not write it, and a file held for a moment by another program is tried again for a few
+  // Reads the whole file at `path` into `bytes` and, given `version`, the file's version there,
+  // taken from the open file before it is read. On Windows, while it is open, others may read but
+  // not write it, and a file held for a moment by another program is tried again for a few
   // seconds. Fails at kOpen (missing, a directory or anything else that is not a regular file, no
   // access, held for writing, a link that another user planted in a shared folder) or at kRead;
   // what the platform refuses itself carries its Refusal.
-  virtual FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) = 0;
+  virtual FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                                   FileVersion* version = nullptr) = 0;
   // ReadWholeFile into a string, for callers that want one.
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) {
     ByteBuffer buffer;
@@ -172,24 +192,32 @@ class Platform {
   // place; where `path` is a symbolic link, the file it leads to is replaced (or created, when the
   // link dangles). An existing target that is not a regular file (Refusal::kNotRegularFile), or a
   // missing directory, fails at kCreate before anything is written, and so does a target with
-  // ReadOnly, Hidden or System when `protected_target` is kRefuse (Refusal::kProtected). On Windows
-  // a target held for a moment by another program is tried again for a few seconds. On any failure
-  // the target and its attributes are as they were and no temporary file remains.
+  // ReadOnly, Hidden or System when `protected_target` is kRefuse (Refusal::kProtected). Given
+  // `expected` (the version that a read of the file gave, or one that is not `exists` for a file
+  // that was missing), the commit compares the file that it would replace with it right before
+  // the replace, and fails where another program has changed, replaced, removed or made it since;
+  // that narrows the window for such a change to the replace itself, which no check can close. On
+  // Windows a target held for a moment by another program is tried again for a few seconds,
+  // compared before each try. On any failure the target and its attributes are as they were and
+  // no temporary file remains.
   virtual FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                                  const std::optional<FileVersion>& expected,
                                   std::unique_ptr<FileReplacement>& replacement) = 0;
   // Replaces the file at `path` with `pieces`, one after the other, as BeginReplace does.
   FileResult WriteWholeFile(const std::u16string& path, BytePieces pieces,
-                            ProtectedTarget protected_target) {
+                            ProtectedTarget protected_target,
+                            const std::optional<FileVersion>& expected = std::nullopt) {
     std::unique_ptr<FileReplacement> replacement;
-    FileResult result = BeginReplace(path, protected_target, replacement);
+    FileResult result = BeginReplace(path, protected_target, expected, replacement);
     if (result.ok()) result = replacement->Write(pieces);
     if (result.ok()) result = replacement->Commit();
     return result;
   }
   // WriteWholeFile of the one piece `bytes`.
   FileResult WriteWholeFile(const std::u16string& path, std::string_view bytes,
-                            ProtectedTarget protected_target) {
-    return WriteWholeFile(path, BytePieces(&bytes, 1), protected_target);
+                            ProtectedTarget protected_target,
+                            const std::optional<FileVersion>& expected = std::nullopt) {
+    return WriteWholeFile(path, BytePieces(&bytes, 1), protected_target, expected);
   }
   // Serialises the program's own runs on the file at `path`: waits up to `milliseconds` for
   // another run that holds the lock, then holds it until ReleaseEditLock or the end of the

@@ -7,8 +7,11 @@
 // mere reader may take on a file (flock, fcntl) is waited for.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -279,6 +282,39 @@ int CopyExtendedAttributes(int from, int to) {
   return 0;
 }
 
+// The version of the open file `fd` that `info` describes. Its inode's generation is 0 where the
+// file system keeps none.
+FileVersion VersionOf(int fd, const struct stat& info) {
+  long generation = 0;
+  if (::ioctl(fd, FS_IOC_GETVERSION, &generation) != 0) generation = 0;
+  return {.exists = true,
+          .volume = static_cast<uint64_t>(info.st_dev),
+          .index = static_cast<uint64_t>(info.st_ino),
+          .generation = static_cast<uint64_t>(generation),
+          .size = static_cast<uint64_t>(info.st_size),
+          .last_write = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                        static_cast<uint64_t>(info.st_mtim.tv_nsec)};
+}
+
+// The version of the file at `path` now, into `version`: one that is not `exists` where nothing
+// is there, and for anything but a regular file its kind's numbers alone. Returns 0 or errno.
+int CurrentVersion(const std::string& path, FileVersion& version) {
+  version = FileVersion{};
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (!S_ISREG(info.st_mode)) {
+    version = {.exists = true,
+               .volume = static_cast<uint64_t>(info.st_dev),
+               .index = static_cast<uint64_t>(info.st_ino)};
+    return 0;
+  }
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return errno == ENOENT ? 0 : errno;
+  if (::fstat(fd.get(), &info) != 0) return errno;
+  version = VersionOf(fd.get(), info);
+  return 0;
+}
+
 std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // The edit lock of a file: a file beside it that only those who may write the folder can make,
@@ -340,7 +376,7 @@ std::string JoinCommandLine(const std::string& raw) {
 }
 
 // A file replaced as Platform::BeginReplace says, in named steps: ResolveTarget, CheckTarget,
-// CreateTemporary; then Write; then CarryAttributes, Flush, PutInPlace.
+// CreateTemporary; then Write; then CarryAttributes, Flush, CheckUnchanged, PutInPlace.
 class PosixReplacement final : public FileReplacement {
  public:
   PosixReplacement() = default;
@@ -350,7 +386,9 @@ class PosixReplacement final : public FileReplacement {
     if (temporary_left_) ::unlink(temporary_.c_str());
   }
 
-  FileResult Begin(const std::string& path, ProtectedTarget protected_target) {
+  FileResult Begin(const std::string& path, ProtectedTarget protected_target,
+                   const std::optional<FileVersion>& expected) {
+    expected_ = expected;
     FileResult result = ResolveTarget(path);
     if (result.ok()) result = CheckTarget(protected_target);
     if (result.ok()) result = CreateTemporary();
@@ -367,6 +405,7 @@ class PosixReplacement final : public FileReplacement {
   FileResult Commit() override {
     FileResult result = CarryAttributes();
     if (result.ok()) result = Flush();
+    if (result.ok()) result = CheckUnchanged();
     if (result.ok()) result = PutInPlace();
     return result;
   }
@@ -444,9 +483,55 @@ class PosixReplacement final : public FileReplacement {
     return {};
   }
 
+  // The file in the target's place is still the version that was read, or still missing: the
+  // last step before the rename, so that only the rename itself can come after another
+  // program's change.
+  FileResult CheckUnchanged() {
+    if (!expected_) return {};
+    FileVersion now;
+    if (const int error = CurrentVersion(target_, now); error != 0) {
+      return Fail(FileStep::kReplace, error);
+    }
+    if (now != *expected_) return Abandon({kErrorChangedMeanwhile, FileStep::kReplace});
+    return {};
+  }
+
+  // Where a version is expected, the new file and the one in place are swapped in one step and the
+  // file swapped out is compared with it, so that a change made up to that very moment is seen
+  // and its file swapped back; a file that must still be missing is put in place only where none
+  // is. (A flush holds back the folder's other changes until it ends, so that another program's
+  // rename tends to land right after it, between a look and a plain rename.) Where the file
+  // system cannot swap, the look of CheckUnchanged is the last.
   FileResult PutInPlace() {
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    unsigned int how = 0;
+    if (expected_) how = expected_->exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    int moved = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), how);
+    if (moved != 0 && how != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      how = 0;
+      moved = ::rename(temporary_.c_str(), target_.c_str());
+    }
+    if (moved != 0) {
+      if ((how == RENAME_NOREPLACE && errno == EEXIST) ||
+          (how == RENAME_EXCHANGE && errno == ENOENT)) {
+        return Abandon({kErrorChangedMeanwhile, FileStep::kReplace});
+      }
       return Fail(FileStep::kReplace, errno);
+    }
+    if (how == RENAME_EXCHANGE) {
+      // The temporary name now holds the file that was in place.
+      FileVersion swapped_out;
+      const int error = CurrentVersion(temporary_, swapped_out);
+      if (error != 0 || swapped_out != *expected_) {
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) !=
+            0) {
+          // Another program's file stays under the temporary name, never removed by this run.
+          temporary_left_ = false;
+          return {WindowsError(errno), FileStep::kReplace};
+        }
+        return error != 0 ? Fail(FileStep::kReplace, error)
+                          : Abandon({kErrorChangedMeanwhile, FileStep::kReplace});
+      }
+      ::unlink(temporary_.c_str());
     }
     temporary_left_ = false;
     // The rename itself reaches the disk with its directory.
@@ -456,12 +541,14 @@ class PosixReplacement final : public FileReplacement {
   }
 
   // The temporary file goes at once: a failed step leaves nothing behind.
-  FileResult Fail(FileStep step, int error) {
+  FileResult Fail(FileStep step, int error) { return Abandon({WindowsError(error), step}); }
+  FileResult Abandon(FileResult failure) {
     ::unlink(temporary_.c_str());
     temporary_left_ = false;
-    return {WindowsError(error), step};
+    return failure;
   }
 
+  std::optional<FileVersion> expected_;
   std::string target_;
   bool target_exists_ = false;
   struct stat target_info_ {};
@@ -495,7 +582,8 @@ class PosixPlatform final : public Platform {
   }
 
   using Platform::ReadWholeFile;
-  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override {
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                           FileVersion* version) override {
     std::string native;
     if (const int error = ResolveLinks(NativePath(path), native); error != 0) {
       return ResolveFailure(error, native, FileStep::kOpen);
@@ -513,6 +601,7 @@ class PosixPlatform final : public Platform {
     if (!S_ISREG(info.st_mode)) {
       return {kErrorAccessDenied, FileStep::kOpen, Refusal::kNotRegularFile};
     }
+    if (version != nullptr) *version = VersionOf(fd.get(), info);
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
     bytes = ByteBuffer();
@@ -535,9 +624,10 @@ class PosixPlatform final : public Platform {
   }
 
   FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                          const std::optional<FileVersion>& expected,
                           std::unique_ptr<FileReplacement>& replacement) override {
     auto started = std::make_unique<PosixReplacement>();
-    FileResult result = started->Begin(NativePath(path), protected_target);
+    FileResult result = started->Begin(NativePath(path), protected_target, expected);
     if (result.ok()) replacement = std::move(started);
     return result;
   }

@@ -163,6 +163,36 @@ class HeldFileRetry {
   DWORD waited_ = 0;
 };
 
+// The version of the open file that `info` describes.
+FileVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {.exists = true,
+          .volume = info.dwVolumeSerialNumber,
+          .index = (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+          .size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+          .last_write = (uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                        info.ftLastWriteTime.dwLowDateTime};
+}
+
+// Whether the file at `target` is still `expected`, the version that was read (or still missing):
+// 0, kErrorChangedMeanwhile, or the error that kept it from being looked at. It is opened for its
+// attributes alone, which no share mode refuses, so that a reader that holds it does not make
+// this step fail.
+DWORD CompareVersion(const std::wstring& target, const FileVersion& expected) {
+  FileVersion now;
+  UniqueHandle file(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (file.valid()) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info)) return GetLastError();
+    now = VersionOf(info);
+  } else if (const DWORD error = GetLastError();
+             error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+    return error;
+  }
+  return now == expected ? 0 : kErrorChangedMeanwhile;
+}
+
 // ReplaceFileW reports that a step failed (1175-1177), not why. The target opened as ReplaceFileW
 // opens it tells the cause, such as another process that holds it (32).
 DWORD UnderlyingReplaceError(const std::wstring& target, DWORD error) {
@@ -186,12 +216,20 @@ bool MoveBack(const std::wstring& backup, const std::wstring& target) {
 }
 
 // Puts the written temporary file in the place of the existing `target`. The old file is parked
-// under a backup name so that a failure half-way can put it back. Returns 0 or the cause of the
-// failure.
-DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temporary) {
+// under a backup name so that a failure half-way can put it back. Before each try, `unchanged()`
+// says whether the target may still be replaced (0, or the error that ends the replace). Returns 0
+// or the cause of the failure.
+template <typename Unchanged>
+DWORD ReplaceExisting(const std::wstring& target, const std::wstring& temporary,
+                      Unchanged unchanged) {
   const std::wstring backup = temporary + L".old";
   HeldFileRetry retry;
   for (;;) {
+    // A pause for a held file is time in which another program may write it.
+    if (const DWORD error = unchanged(); error != 0) {
+      if (!retry.Again(error)) return error;
+      continue;
+    }
     if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
       // A backup that cannot go now is stale for the next run, which removes it.
       HeldFileRetry delete_retry;
@@ -358,7 +396,8 @@ std::vector<FileHolder> RestartManagerHolders(const std::wstring& name) {
 constexpr wchar_t kEditLockSecurity[] = L"D:P(A;;GA;;;BA)(A;;GA;;;SY)";
 
 // A file replaced as Platform::BeginReplace says, in named steps: ResolveTarget, CheckTarget,
-// CreateTemporary; then Write; then CarryAttributes, Flush, PutInPlace.
+// CreateTemporary; then Write; then CarryAttributes, Flush, CheckUnchanged, PutInPlace (which
+// checks again before each of its tries).
 class Win32Replacement final : public FileReplacement {
  public:
   Win32Replacement() = default;
@@ -369,8 +408,9 @@ class Win32Replacement final : public FileReplacement {
     if (temporary_left_) DeleteTemporary(temporary_);
   }
 
-  FileResult Begin(Platform& platform, const std::u16string& path,
-                   ProtectedTarget protected_target) {
+  FileResult Begin(Platform& platform, const std::u16string& path, ProtectedTarget protected_target,
+                   const std::optional<FileVersion>& expected) {
+    expected_ = expected;
     FileResult result = ResolveTarget(platform, path);
     if (result.ok()) result = CheckTarget(protected_target);
     if (result.ok()) result = CreateTemporary();
@@ -389,6 +429,7 @@ class Win32Replacement final : public FileReplacement {
   FileResult Commit() override {
     FileResult result = CarryAttributes();
     if (result.ok()) result = Flush();
+    if (result.ok()) result = CheckUnchanged();
     if (result.ok()) result = PutInPlace();
     return result;
   }
@@ -469,6 +510,14 @@ class Win32Replacement final : public FileReplacement {
     return {};
   }
 
+  // The file in the target's place is still the version that was read, or still missing: looked
+  // at before the target's protection is lifted, and again right before each try of the replace.
+  FileResult CheckUnchanged() {
+    if (const DWORD error = Unchanged(); error != 0) return Fail(FileStep::kReplace, error);
+    return {};
+  }
+  DWORD Unchanged() const { return expected_ ? CompareVersion(target_, *expected_) : 0; }
+
   // The target's own protection is lifted only for the replace, which needs write access to it,
   // and comes back if the replace fails.
   FileResult PutInPlace() {
@@ -484,7 +533,9 @@ class Win32Replacement final : public FileReplacement {
                             (attributes_ & ~kProtectiveAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
       return Fail(FileStep::kAttributes, GetLastError());
     }
-    if (const DWORD replace_error = ReplaceExisting(target_, temporary_); replace_error != 0) {
+    if (const DWORD replace_error =
+            ReplaceExisting(target_, temporary_, [this] { return Unchanged(); });
+        replace_error != 0) {
       if (IsProtected()) SetFileAttributesW(target_.c_str(), attributes_);
       return Fail(FileStep::kReplace, replace_error);
     }
@@ -507,6 +558,7 @@ class Win32Replacement final : public FileReplacement {
     return {code, step};
   }
 
+  std::optional<FileVersion> expected_;
   std::wstring target_;
   uint32_t attributes_ = kInvalidAttributes;
   uint32_t attributes_error_ = 0;
@@ -546,7 +598,8 @@ class Win32Platform final : public Platform {
   // Files -----------------------------------------------------------------
 
   using Platform::ReadWholeFile;
-  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override {
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                           FileVersion* version) override {
     bytes = ByteBuffer();
     const std::wstring name = ToWide(path);
     HeldFileRetry retry;
@@ -561,6 +614,11 @@ class Win32Platform final : public Platform {
     // A pipe or a device is no text file: it could block or never end.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
       return {kErrorAccessDenied, FileStep::kOpen, Refusal::kNotRegularFile};
+    }
+    if (version != nullptr) {
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (!GetFileInformationByHandle(file.get(), &info)) return {GetLastError(), FileStep::kOpen};
+      *version = VersionOf(info);
     }
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
@@ -586,9 +644,10 @@ class Win32Platform final : public Platform {
   }
 
   FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
+                          const std::optional<FileVersion>& expected,
                           std::unique_ptr<FileReplacement>& replacement) override {
     auto started = std::make_unique<Win32Replacement>();
-    FileResult result = started->Begin(*this, path, protected_target);
+    FileResult result = started->Begin(*this, path, protected_target, expected);
     if (result.ok()) replacement = std::move(started);
     return result;
   }
