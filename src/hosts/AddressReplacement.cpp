@@ -18,7 +18,7 @@ void ReplaceAddress(const std::u16string& old_address, const std::u16string& new
   const std::string new_bytes = ToUtf8(new_address);
   // A protected HOSTS file is not this command's to replace.
   LineEdits& output = target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kRefuse);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+  ForEachHostsLineHolding(hosts, old_argument, output, [&](const HostsLine& line) {
     // Non-entry lines have an empty address, which no old address may stand for.
     if (line.address.empty() || !old_argument.MatchesExactly(line.address)) {
       output.Keep(line.text);

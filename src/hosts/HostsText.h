@@ -7,7 +7,10 @@
 #include "files/TextBytes.h"
 #include "hosts/EntryRecognition.h"
 #include "hosts/HostArgument.h"
+#include "files/LineBreaks.h"
+#include "files/LineEdits.h"
 #include "platform/Platform.h"
+#include "resolver/HostNameSearch.h"
 
 namespace quarnel {
 
@@ -47,6 +50,64 @@ void ForEachHostsLine(const TextBytes& hosts, Visit visit) {
     }
     visit(line);
   });
+}
+
+// Calls `visit(line)` with the lines of `hosts` that hold the bytes of `needle`, a to z in either
+// case (HostNameSearch, the questions' search), and `pass(lines)` with the runs of whole lines
+// between them (from a line's start to a later line's start or the text's end, with their
+// breaks), all in file order, so that the lines that cannot hold the needle are passed by without
+// being looked at one by one. A needle that no line can hold (HostArgument::CanMatch, or one with
+// a line break) passes every line; an empty one visits every line.
+template <typename Pass, typename Visit>
+void ForEachLineHolding(const TextBytes& hosts, const HostArgument& needle, Pass pass,
+                        Visit visit) {
+  const std::string_view text = hosts.Text();
+  // Visits the line that starts at `start`; returns where the next one starts.
+  const auto visit_line = [&](size_t start) {
+    const size_t end = LineEnd(text, start);
+    const size_t next = NextLineStart(text, end);
+    visit(text.substr(start, end - start));
+    return next;
+  };
+  const std::string& bytes = needle.Bytes();
+  if (!needle.CanMatch() || bytes.find_first_of("\r\n") != std::string::npos) {
+    if (!text.empty()) pass(text);
+    return;
+  }
+  if (bytes.empty()) {
+    for (size_t pos = 0; pos != text.size();) pos = visit_line(pos);
+    return;
+  }
+  const HostNameSearch search(bytes, text);
+  for (size_t pos = 0; pos != text.size();) {
+    // A match lies within one line, as the needle holds no break: the line that holds it starts
+    // at or after `pos`.
+    const size_t match = search.NextMatch(pos);
+    const size_t line_start = match == text.size() ? match : LineStart(text, match);
+    if (line_start != pos) pass(text.substr(pos, line_start - pos));
+    if (line_start == text.size()) break;
+    pos = visit_line(line_start);
+  }
+}
+
+// ForEachHostsLine for an edit that acts only on entries whose first host name or address is
+// `needle`: the lines that hold its bytes are recognized and handed to `visit`
+// (ForEachLineHolding), the runs of lines between them are kept in `output` whole
+// (LineEdits::KeepLines) without being recognized.
+template <typename Visit>
+void ForEachHostsLineHolding(const TextBytes& hosts, const HostArgument& needle, LineEdits& output,
+                             Visit visit) {
+  EntryRecognizer recognizer(hosts);
+  ForEachLineHolding(
+      hosts, needle, [&output](std::string_view lines) { output.KeepLines(lines); },
+      [&](std::string_view text) {
+        HostsLine line{text, {}, {}};
+        if (const auto entry = recognizer.Recognize(text)) {
+          line.address = entry->address;
+          line.host = entry->host;
+        }
+        visit(line);
+      });
 }
 
 }  // namespace quarnel

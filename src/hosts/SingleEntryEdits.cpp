@@ -22,7 +22,7 @@ void AddEntry(const std::u16string& address, const std::u16string& host, EditTar
       target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
                    ProtectedTarget::kReplaceKeepingAttributes);
   bool placed = false;
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+  ForEachHostsLineHolding(hosts, host_argument, output, [&](const HostsLine& line) {
     if (!IsEntryOf(line, host_argument)) {
       output.Keep(line.text);
     } else if (!placed) {
@@ -47,7 +47,7 @@ void RemoveEntry(const std::u16string& host, EditTarget& target) {
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+  ForEachHostsLineHolding(hosts, host_argument, output, [&](const HostsLine& line) {
     if (IsEntryOf(line, host_argument)) {
       output.Drop(line.text);
     } else {
