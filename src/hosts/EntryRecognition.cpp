@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "text/Ascii.h"
+#include "text/EightBytes.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -91,8 +92,17 @@ std::optional<EntrySpans> EntryRecognizer::RecognizeByEngine(std::string_view li
 
 bool HasPlainBytes(std::string_view line) {
   if (line.size() > kPlainLineLimit) return false;
-  for (char byte : line) {
-    if (static_cast<uint8_t>(byte) < 0x20 && byte != '\t') return false;
+  size_t pos = 0;
+  // Eight bytes at a time: a byte below 0x20 is one whose high bit stays clear once 0x60 is
+  // added to its low seven bits (no carry crosses a byte), and a tab is let through.
+  for (; pos + sizeof(uint64_t) <= line.size(); pos += sizeof(uint64_t)) {
+    const uint64_t word = LoadEightBytes(line.data() + pos);
+    const uint64_t controls =
+        ~(((word & EachByte(0x7F)) + EachByte(0x60)) | word) & EachByte(0x80);
+    if ((controls & ~ZeroBytes(word ^ EachByte('\t'))) != 0) return false;
+  }
+  for (; pos < line.size(); ++pos) {
+    if (static_cast<uint8_t>(line[pos]) < 0x20 && line[pos] != '\t') return false;
   }
   return true;
 }
