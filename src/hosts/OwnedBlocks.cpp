@@ -147,6 +147,7 @@ class FirstMappings {
   // that maps a name of the index for the first time is its first mapping. Only a line with such
   // a name has its address parsed.
   void Add(size_t line_number, std::string_view line, EntryRecognizer& recognizer) {
+    if (HasPlainBytes(line) && !PlainLineMayMapNew(line)) return;
     const std::optional<EntrySpans> spans = recognizer.Recognize(line);
     if (!spans) return;
     // A strict address of the resolver's is IPv6 exactly when it holds a colon.
@@ -164,6 +165,30 @@ class FirstMappings {
       first_.push_back({std::string(family.index.Name(number)), line_number,
                         std::string(spans->address)});
     }
+  }
+
+  // Whether the line of plain bytes `line` may be the first mapping of a name of the index: one
+  // of the words that would be its first names, were it an entry (the words after the first, up
+  // to "#", split by blanks and tabs, as EntryRecognizer and EntryNames split such a line), is a
+  // name of the index of the family of its first word that no line mapped yet. Most lines are
+  // passed by so, without being recognized.
+  bool PlainLineMayMapNew(std::string_view line) const {
+    size_t pos = 0;
+    while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+    const size_t address_begin = pos;
+    while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
+    const std::string_view address = line.substr(address_begin, pos - address_begin);
+    const Family& family = address.find(':') != std::string_view::npos ? ipv6_ : ipv4_;
+    if (family.index.size() == 0) return false;
+    for (size_t count = 0; count < kNamesReadPerLine; ++count) {
+      while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+      if (pos == line.size() || line[pos] == '#') return false;
+      const size_t begin = pos;
+      while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
+      const uint32_t number = family.index.Find(line.substr(begin, pos - begin));
+      if (number != HostNameIndex::kNone && !family.found[number]) return true;
+    }
+    return false;
   }
 
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
@@ -270,13 +295,20 @@ BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_pat
   const bool hosts_exists = HostsFileExists();
   const TextBytes hosts = hosts_exists ? LoadHostsText() : DefaultHostsTextBytes();
   const std::string tag_bytes = ToUtf8(tag);
-  // One walk scans for the blocks and finds where each name of the list is mapped first; a
-  // second writes.
+  // One walk scans for the blocks and finds where each name of the list is mapped first; then the
+  // write keeps the lines around the block in runs.
+  const std::string_view text = hosts.Text();
   BlockScanner scanner;
   FirstMappings first_mappings(lines);
   EntryRecognizer recognizer(hosts);
+  // Where the lines that may be markers start, by line number: every line that the write below
+  // goes to (a marker, the first line of a section owned to the end) is one of them.
+  std::vector<std::pair<size_t, size_t>> hash_lines;
   ForEachTextLine(hosts, [&](std::string_view line, bool) {
     scanner.Add(line);
+    if (MayBeMarker(line)) {
+      hash_lines.emplace_back(scanner.LineCount(), static_cast<size_t>(line.data() - text.data()));
+    }
     first_mappings.Add(scanner.LineCount(), line, recognizer);
   });
   const BlockScan scan = scanner.Finish();
@@ -302,28 +334,44 @@ BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_pat
     output.Add({end_marker});
     outcome.added = lines.size();
   };
-  size_t line_number = 0;
-  std::vector<std::string_view> old_lines;
-  BlockHash old_hash;
-  ForEachTextLine(hosts, [&](std::string_view line, bool) {
-    ++line_number;
-    if (!span) {
-      if (line_number == scan.new_block_line) add_block();
-      output.Keep(line);
-    } else if (line_number == span->begin_line) {
-      KeepOrReplace(line, begin_marker, output);
-    } else if (line_number > span->begin_line && line_number < span->end_line) {
-      old_lines.push_back(line);
-      old_hash.AddLine(line);
-    } else if (line_number == span->end_line) {
-      ReplaceBlockLines(old_lines, lines, output, outcome);
-      outcome.edited_by_hand = old_hash.Digits() != span->hash;
-      KeepOrReplace(line, end_marker, output);
-    } else {
-      output.Keep(line);
+  // The start of line `line_number`, one of `hash_lines` or the one after the last.
+  const auto start_of = [&](size_t line_number) {
+    if (line_number > scan.line_count) return text.size();
+    const auto found = std::lower_bound(hash_lines.begin(), hash_lines.end(),
+                                        std::make_pair(line_number, size_t{0}));
+    return found->second;
+  };
+  // The lines before and after the block are kept in two runs, not walked again one by one.
+  const auto keep_lines = [&](size_t from, size_t to) {
+    if (to > from) output.KeepLines(text.substr(from, to - from));
+  };
+  if (!span) {
+    const size_t at = start_of(scan.new_block_line);
+    keep_lines(0, at);
+    add_block();
+    keep_lines(at, text.size());
+  } else {
+    size_t pos = start_of(span->begin_line);
+    keep_lines(0, pos);
+    std::vector<std::string_view> old_lines;
+    BlockHash old_hash;
+    for (size_t line_number = span->begin_line; line_number <= span->end_line; ++line_number) {
+      const size_t end = LineEnd(text, pos);
+      const std::string_view line = text.substr(pos, end - pos);
+      pos = NextLineStart(text, end);
+      if (line_number == span->begin_line) {
+        KeepOrReplace(line, begin_marker, output);
+      } else if (line_number < span->end_line) {
+        old_lines.push_back(line);
+        old_hash.AddLine(line);
+      } else {
+        ReplaceBlockLines(old_lines, lines, output, outcome);
+        outcome.edited_by_hand = old_hash.Digits() != span->hash;
+        KeepOrReplace(line, end_marker, output);
+      }
     }
-  });
-  if (!span && scan.new_block_line > scan.line_count) add_block();
+    keep_lines(pos, text.size());
+  }
   target.Finish();
   return outcome;
 }
