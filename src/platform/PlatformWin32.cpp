@@ -484,9 +484,8 @@ class Win32Platform final : public Platform {
 
   // Files -----------------------------------------------------------------
 
-  using Platform::ReadWholeFile;
-  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override {
-    bytes = ByteBuffer();
+  // Opens the file at `path` for reading into `file`: others may read it meanwhile, not write it.
+  FileResult OpenForReading(const std::u16string& path, UniqueHandle& file) {
     const std::wstring name = ToWide(path);
     HeldFileRetry retry;
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -495,10 +494,34 @@ class Win32Platform final : public Platform {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle != INVALID_HANDLE_VALUE || !retry.Again(GetLastError())) break;
     }
-    UniqueHandle file(handle);
+    file = UniqueHandle(handle);
     if (!file.valid()) return {GetLastError(), FileStep::kOpen};
     // A pipe or a device is no text file: it could block or never end.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) return {kErrorAccessDenied, FileStep::kOpen};
+    return {};
+  }
+
+  FileResult ReadFileBlocks(const std::u16string& path, size_t block_size,
+                            const std::function<bool(std::string_view)>& take) override {
+    UniqueHandle file(INVALID_HANDLE_VALUE);
+    if (const FileResult opened = OpenForReading(path, file); !opened.ok()) return opened;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(block_size, 1u << 30));
+    const std::unique_ptr<char[]> block(new char[chunk]);
+    for (;;) {
+      DWORD read = 0;
+      if (!ReadFile(file.get(), block.get(), chunk, &read, nullptr)) {
+        return {GetLastError(), FileStep::kRead};
+      }
+      if (read == 0 || !take(std::string_view(block.get(), read))) break;
+    }
+    return {};
+  }
+
+  using Platform::ReadWholeFile;
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes) override {
+    bytes = ByteBuffer();
+    UniqueHandle file(INVALID_HANDLE_VALUE);
+    if (const FileResult opened = OpenForReading(path, file); !opened.ok()) return opened;
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
     LARGE_INTEGER size{};
