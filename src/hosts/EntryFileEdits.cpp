@@ -55,7 +55,10 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
   LineEdits& output =
       target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
                    ProtectedTarget::kReplaceKeepingAttributes);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+  const auto listed = [&names](std::string_view name) {
+    return names.Find(name) != HostNameIndex::kNone;
+  };
+  ForEachHostsLineWanted(hosts, listed, output, [&](const HostsLine& line) {
     const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
     if (name == HostNameIndex::kNone) {
       output.Keep(line.text);
@@ -91,8 +94,11 @@ void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
   LineEdits& output =
       target.Begin(hosts, HostsBefore::kWalkedText, ProtectedTarget::kReplaceKeepingAttributes);
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
+  const auto is_listed = [&listed](std::string_view name) {
+    return listed.Find(name) != HostNameIndex::kNone;
+  };
+  ForEachHostsLineWanted(hosts, is_listed, output, [&](const HostsLine& line) {
+    if (line.host.empty() || !is_listed(line.host)) {
       output.Keep(line.text);
     } else {
       output.Drop(line.text);

@@ -110,4 +110,50 @@ void ForEachHostsLineHolding(const TextBytes& hosts, const HostArgument& needle,
       });
 }
 
+// What would be the first host name of `line`, a line of plain bytes (HasPlainBytes), were it an
+// entry: its second word, up to a blank, a tab or "#" (as EntryRecognizer takes such a line
+// apart); empty where it has none, and then it is no entry.
+inline std::string_view SecondWordOfPlainLine(std::string_view line) {
+  size_t pos = 0;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  const size_t begin = pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
+  return line.substr(begin, pos - begin);
+}
+
+// ForEachHostsLine for an edit that acts only on entries whose first host name `may_want(name)`
+// says yes to: a line of plain bytes whose second word it says no to (SecondWordOfPlainLine,
+// which is that name where the line is an entry) is kept in `output` with the runs of such lines
+// around it (LineEdits::KeepLines), unrecognized; every other line is recognized and visited.
+template <typename MayWant, typename Visit>
+void ForEachHostsLineWanted(const TextBytes& hosts, MayWant may_want, LineEdits& output,
+                            Visit visit) {
+  const std::string_view text = hosts.Text();
+  EntryRecognizer recognizer(hosts);
+  size_t run_begin = 0;  // of the kept lines before `start`
+  for (size_t start = 0; start != text.size();) {
+    bool plain = false;
+    const size_t end = PlainLineEnd(text, start, plain);
+    const size_t next = NextLineStart(text, end);
+    HostsLine line{text.substr(start, end - start), {}, {}};
+    if (plain) {
+      const std::string_view name = SecondWordOfPlainLine(line.text);
+      if (name.empty() || !may_want(name)) {
+        start = next;
+        continue;
+      }
+    }
+    if (run_begin != start) output.KeepLines(text.substr(run_begin, start - run_begin));
+    if (const auto entry = recognizer.Recognize(line.text)) {
+      line.address = entry->address;
+      line.host = entry->host;
+    }
+    visit(line);
+    start = run_begin = next;
+  }
+  if (run_begin != text.size()) output.KeepLines(text.substr(run_begin));
+}
+
 }  // namespace quarnel

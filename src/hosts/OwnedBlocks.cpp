@@ -2,6 +2,7 @@
 #include "hosts/OwnedBlocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "hosts/HostsText.h"
 #include "platform/Platform.h"
 #include "text/Ascii.h"
+#include "text/EightBytes.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -136,18 +138,21 @@ class FirstMappings {
     for (const std::string& line : block_lines) {
       if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
         Family& family = entry->family == AddressFamily::kIpv6 ? ipv6_ : ipv4_;
-        for (const std::string_view name : entry->names) family.index.Insert(name);
+        for (const std::string_view name : entry->names) {
+          family.index.Insert(name);
+          family.filter.Add(name);
+        }
       }
     }
     ipv4_.found.resize(ipv4_.index.size());
     ipv6_.found.resize(ipv6_.index.size());
   }
 
-  // Takes line `line_number` of the walk, `line`: an entry line (as the questions read lines)
-  // that maps a name of the index for the first time is its first mapping. Only a line with such
-  // a name has its address parsed.
-  void Add(size_t line_number, std::string_view line, EntryRecognizer& recognizer) {
-    if (HasPlainBytes(line) && !PlainLineMayMapNew(line)) return;
+  // Takes line `line_number` of the walk, `line`, which has plain bytes where `plain` says
+  // (HasPlainBytes): an entry line (as the questions read lines) that maps a name of the index for
+  // the first time is its first mapping. Only a line with such a name has its address parsed.
+  void Add(size_t line_number, std::string_view line, bool plain, EntryRecognizer& recognizer) {
+    if (plain && !PlainLineMayMapNew(line)) return;
     const std::optional<EntrySpans> spans = recognizer.Recognize(line);
     if (!spans) return;
     // A strict address of the resolver's is IPv6 exactly when it holds a colon.
@@ -176,7 +181,7 @@ class FirstMappings {
     size_t pos = 0;
     while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
     const size_t address_begin = pos;
-    while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
+    pos = WordEnd(line, pos, false);
     const std::string_view address = line.substr(address_begin, pos - address_begin);
     const Family& family = address.find(':') != std::string_view::npos ? ipv6_ : ipv4_;
     if (family.index.size() == 0) return false;
@@ -184,11 +189,28 @@ class FirstMappings {
       while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
       if (pos == line.size() || line[pos] == '#') return false;
       const size_t begin = pos;
-      while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
-      const uint32_t number = family.index.Find(line.substr(begin, pos - begin));
+      pos = WordEnd(line, pos, true);
+      const std::string_view word = line.substr(begin, pos - begin);
+      if (!family.filter.MayHold(word)) continue;
+      const uint32_t number = family.index.Find(word);
       if (number != HostNameIndex::kNone && !family.found[number]) return true;
     }
     return false;
+  }
+
+  // Where the word of the plain line `line` that goes on at `pos` ends: at the next blank or tab,
+  // or "#" where `hash_ends` says, or at the line's end. Eight bytes at a time.
+  static size_t WordEnd(std::string_view line, size_t pos, bool hash_ends) {
+    for (; pos + sizeof(uint64_t) <= line.size(); pos += sizeof(uint64_t)) {
+      const uint64_t word = LoadEightBytes(line.data() + pos);
+      uint64_t ends = ZeroBytes(word ^ EachByte(' ')) | ZeroBytes(word ^ EachByte('\t'));
+      if (hash_ends) ends |= ZeroBytes(word ^ EachByte('#'));
+      if (ends != 0) return pos + static_cast<size_t>(std::countr_zero(ends)) / 8;
+    }
+    while (pos < line.size() && !IsPlainBlank(line[pos]) && !(hash_ends && line[pos] == '#')) {
+      ++pos;
+    }
+    return pos;
   }
 
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
@@ -202,7 +224,34 @@ class FirstMappings {
   }
 
  private:
+  // One bit per value of a quick hash of a name (its length and three of its eight-byte words,
+  // a to z folded), set for every name of the index: 8 KiB, which stays in the cache, so that
+  // most words of a walk are ruled out before the index's own hash is taken.
+  class QuickFilter {
+   public:
+    void Add(std::string_view name) { bits_[Bit(name) / 64] |= uint64_t{1} << (Bit(name) % 64); }
+    bool MayHold(std::string_view name) const {
+      return (bits_[Bit(name) / 64] >> (Bit(name) % 64) & 1) != 0;
+    }
+
+   private:
+    static constexpr size_t kBits = 64 * 1024;
+    static size_t Bit(std::string_view name) {
+      const size_t size = name.size();
+      uint64_t mixed = size;
+      if (size >= 8) {
+        mixed ^= UpperAsciiWord(LoadEightBytes(name.data())) ^
+                 std::rotl(UpperAsciiWord(LoadEightBytes(name.data() + (size - 8) / 2)), 21) ^
+                 std::rotl(UpperAsciiWord(LoadEightBytes(name.data() + size - 8)), 43);
+      } else {
+        mixed ^= UpperAsciiWord(LoadBytes(name.data(), size)) << 8;
+      }
+      return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> 48);
+    }
+    std::vector<uint64_t> bits_ = std::vector<uint64_t>(kBits / 64, 0);
+  };
   struct Family {
+    QuickFilter filter;
     HostNameIndex index;
     std::vector<bool> found;  // per name of the index: a line maps it
   };
@@ -245,9 +294,10 @@ std::optional<size_t> FirstLineInNoBlock(const std::vector<MarkerLine>& markers,
 
 }  // namespace
 
-void BlockScanner::Add(std::string_view line) {
+bool BlockScanner::Add(std::string_view line) {
   const size_t line_number = ++scan_.line_count;
-  if (MayBeMarker(line)) {
+  const bool may_be_marker = MayBeMarker(line);
+  if (may_be_marker) {
     if (std::optional<BlockMarker> marker = ParseBlockMarker(line)) {
       scan_.markers.push_back({line_number, marker, std::nullopt});
     } else if (std::optional<NearMarker> near = ParseNearMarker(line)) {
@@ -263,6 +313,7 @@ void BlockScanner::Add(std::string_view line) {
   }
   before_last_ = last_;
   last_ = line;
+  return may_be_marker;
 }
 
 BlockScan BlockScanner::Finish() const {
@@ -304,13 +355,14 @@ BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_pat
   // Where the lines that may be markers start, by line number: every line that the write below
   // goes to (a marker, the first line of a section owned to the end) is one of them.
   std::vector<std::pair<size_t, size_t>> hash_lines;
-  ForEachTextLine(hosts, [&](std::string_view line, bool) {
-    scanner.Add(line);
-    if (MayBeMarker(line)) {
-      hash_lines.emplace_back(scanner.LineCount(), static_cast<size_t>(line.data() - text.data()));
-    }
-    first_mappings.Add(scanner.LineCount(), line, recognizer);
-  });
+  for (size_t start = 0; start != text.size();) {
+    bool plain = false;
+    const size_t end = PlainLineEnd(text, start, plain);
+    const std::string_view line = text.substr(start, end - start);
+    if (scanner.Add(line)) hash_lines.emplace_back(scanner.LineCount(), start);
+    first_mappings.Add(scanner.LineCount(), line, plain, recognizer);
+    start = NextLineStart(text, end);
+  }
   const BlockScan scan = scanner.Finish();
   const std::optional<BlockSpan> span = FindBlock(scan, tag_bytes, HostsFullPath());
 
