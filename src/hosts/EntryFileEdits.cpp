@@ -55,8 +55,10 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
   LineEdits& output =
       target.Begin(hosts, hosts_exists ? HostsBefore::kWalkedText : HostsBefore::kNothing,
                    ProtectedTarget::kReplaceKeepingAttributes);
-  const auto listed = [&names](std::string_view name) {
-    return names.Find(name) != HostNameIndex::kNone;
+  // A line of plain bytes is an entry of a listed name only where its second word is one.
+  const auto listed = [&names](std::string_view line) {
+    const std::string_view name = SecondWordOfPlainLine(line);
+    return !name.empty() && names.Find(name) != HostNameIndex::kNone;
   };
   ForEachHostsLineWanted(hosts, listed, output, [&](const HostsLine& line) {
     const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
@@ -97,7 +99,12 @@ void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   const auto is_listed = [&listed](std::string_view name) {
     return listed.Find(name) != HostNameIndex::kNone;
   };
-  ForEachHostsLineWanted(hosts, is_listed, output, [&](const HostsLine& line) {
+  // A line of plain bytes is an entry of a listed name only where its second word is one.
+  const auto may_be_listed = [&](std::string_view line) {
+    const std::string_view name = SecondWordOfPlainLine(line);
+    return !name.empty() && is_listed(name);
+  };
+  ForEachHostsLineWanted(hosts, may_be_listed, output, [&](const HostsLine& line) {
     if (line.host.empty() || !is_listed(line.host)) {
       output.Keep(line.text);
     } else {

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "files/LineBreaks.h"
+#include "files/LineEdits.h"
 #include "files/TextBytes.h"
 #include "hosts/EntryRecognition.h"
 #include "hosts/HostArgument.h"
-#include "files/LineBreaks.h"
-#include "files/LineEdits.h"
 #include "platform/Platform.h"
 #include "resolver/HostNameSearch.h"
 
@@ -123,10 +123,22 @@ inline std::string_view SecondWordOfPlainLine(std::string_view line) {
   return line.substr(begin, pos - begin);
 }
 
-// ForEachHostsLine for an edit that acts only on entries whose first host name `may_want(name)`
-// says yes to: a line of plain bytes whose second word it says no to (SecondWordOfPlainLine,
-// which is that name where the line is an entry) is kept in `output` with the runs of such lines
-// around it (LineEdits::KeepLines), unrecognized; every other line is recognized and visited.
+// The first word of `line`, a line of plain bytes (HasPlainBytes), up to a blank or a tab: its
+// address where it is an entry.
+inline std::string_view FirstWordOfPlainLine(std::string_view line) {
+  size_t pos = 0;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  const size_t begin = pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
+  return line.substr(begin, pos - begin);
+}
+
+// ForEachHostsLine for an edit that acts only on some entries, told by a look at a line of plain
+// bytes (HasPlainBytes) that `may_want(line)` takes: one that it says no to is kept in `output`
+// with the runs of such lines around it (LineEdits::KeepLines), unrecognized; every other line
+// is recognized and visited. `may_want` must say yes to every line of plain bytes that is an
+// entry the edit acts on (where it asks for the first host name, SecondWordOfPlainLine gives it,
+// and where it asks for the address, FirstWordOfPlainLine).
 template <typename MayWant, typename Visit>
 void ForEachHostsLineWanted(const TextBytes& hosts, MayWant may_want, LineEdits& output,
                             Visit visit) {
@@ -138,12 +150,9 @@ void ForEachHostsLineWanted(const TextBytes& hosts, MayWant may_want, LineEdits&
     const size_t end = PlainLineEnd(text, start, plain);
     const size_t next = NextLineStart(text, end);
     HostsLine line{text.substr(start, end - start), {}, {}};
-    if (plain) {
-      const std::string_view name = SecondWordOfPlainLine(line.text);
-      if (name.empty() || !may_want(name)) {
-        start = next;
-        continue;
-      }
+    if (plain && !may_want(line.text)) {
+      start = next;
+      continue;
     }
     if (run_begin != start) output.KeepLines(text.substr(run_begin, start - run_begin));
     if (const auto entry = recognizer.Recognize(line.text)) {
