@@ -5,7 +5,6 @@
 #include "hosts/HostsEntries.h"
 #include "hosts/HostsPath.h"
 #include "hosts/HostsText.h"
-#include "resolver/HostNameSearch.h"
 
 namespace quarnel {
 namespace {
@@ -37,12 +36,19 @@ bool HasDisabledEntryOf(const TextBytes& hosts, const HostArgument& host) {
 // questions see it (ForEachHostsEntry, HostsEntry::Reads).
 bool IsActive(const TextBytes& hosts, const HostArgument& host) {
   bool active = false;
-  HostNameSearch search(host.Bytes(), hosts.Text());
-  // Only the lines that hold the name's bytes can map it; once one is found, no other line
-  // needs to be recognized.
-  ForEachHostsEntry(
-      hosts, [&](std::string_view text) { return !active && search.FoundIn(text); },
-      [&](const HostsEntry& entry) { active = entry.Reads(host.Bytes()); });
+  EntryRecognizer recognizer(hosts);
+  std::vector<std::string_view> names;
+  // Only the lines that hold the name's bytes can map it (ForEachLineHolding); once one is
+  // found, no other line needs to be recognized. Each is read as ForEachHostsEntry reads it.
+  ForEachLineHolding(
+      hosts, host, [](std::string_view) {},
+      [&](std::string_view text) {
+        if (active) return;
+        const std::optional<EntrySpans> spans = recognizer.Recognize(text);
+        if (!spans || !EntryAddress(HostsLine{text, spans->address, spans->host})) return;
+        EntryNames(text, spans->host, names);
+        active = HostsEntry{0, text, false, text, spans->address, names}.Reads(host.Bytes());
+      });
   return active;
 }
 
