@@ -9,6 +9,7 @@
 // begins no replacement; after the first /sync of a tag without a block, /untag gives back the
 // file's lines in the written form, the very bytes of a file of that form. After an /untag,
 // /untag again begins no replacement.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,9 +20,11 @@
 #include "FakeWindows.h"
 #include "FuzzInput.h"
 #include "files/Errors.h"
+#include "hosts/BlockList.h"
 #include "hosts/BlockMarkers.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/EditTarget.h"
+#include "hosts/HostsEntries.h"
 #include "hosts/HostsText.h"
 #include "hosts/OwnedBlocks.h"
 #include "model/BlockModel.h"
@@ -202,6 +205,44 @@ void Compare(const EditRun& run, const ModelBlockResult& model, Harness& harness
           "the edited-by-hand finding is not the model's");
 }
 
+// The names of the list `list` (its bytes) that an entry line of `hosts` (its bytes; nothing for
+// the default text) before line `block_line` maps first in the same address family, by a plain
+// walk that recognizes every line (ForEachHostsEntry, none passed by): what /sync reports, by a
+// walk that recognizes only the lines whose words hold a listed name.
+std::vector<ShadowedName> PlainShadowed(const std::optional<std::string>& hosts,
+                                        const std::string& list, size_t block_line) {
+  const auto key = [](bool ipv6, std::string_view name) {
+    std::string folded(ipv6 ? "6 " : "4 ");
+    for (const char byte : name) folded += UpperAscii(byte);
+    return folded;
+  };
+  std::map<std::string, std::string> listed;  // by family and folded name: as first spelled
+  for (const std::string& line : BlockLinesOfList(DecodeTextBytes(list), u"list")) {
+    if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
+      for (const std::string_view name : entry->names) {
+        listed.try_emplace(key(entry->family == AddressFamily::kIpv6, name), name);
+      }
+    }
+  }
+  std::vector<ShadowedName> shadowed;
+  std::map<std::string, bool> found;
+  const TextBytes text = hosts ? DecodeTextBytes(*hosts) : DecodeTextBytes(DefaultHostsText());
+  ForEachHostsEntry(
+      text, [](std::string_view) { return true; },
+      [&](const HostsEntry& entry) {
+        const bool ipv6 = ParseIpAddress(entry.address)->family == AddressFamily::kIpv6;
+        for (const std::string_view name : entry.ReadNames()) {
+          const auto spelled = listed.find(key(ipv6, name));
+          if (spelled == listed.end() || found[spelled->first]) continue;
+          found[spelled->first] = true;
+          if (entry.line_number < block_line) {
+            shadowed.push_back({spelled->second, entry.line_number, std::string(entry.address)});
+          }
+        }
+      });
+  return shadowed;
+}
+
 // The bytes outside the block: those of a file of the written form before the edit, without its
 // old block, are those after it, without the new one.
 void RequireOutsideKept(const std::string& before, const std::string& after,
@@ -288,6 +329,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const EditRun run = harness.Sync(tag);
   Compare(run, model, harness, files, 0);
   if (!run.outcome) return 0;
+  const std::vector<ShadowedName> shadowed =
+      PlainShadowed(hosts_before, list, run.outcome->begin_line);
+  Require(shadowed.size() == run.outcome->shadowed.size() &&
+              std::equal(shadowed.begin(), shadowed.end(), run.outcome->shadowed.begin(),
+                         [](const ShadowedName& a, const ShadowedName& b) {
+                           return a.name == b.name && a.line_number == b.line_number &&
+                                  a.address == b.address;
+                         }),
+          "the shadowed names are not those of a walk over every line");
   const std::string synced = *harness.Hosts();
   if (written_form) RequireOutsideKept(*hosts_before, synced, model);
   // A U+FEFF that opens the first line is written as the bytes of a UTF-8 mark, which the next

@@ -73,13 +73,24 @@ std::vector<std::u16string> WordsOf(std::string_view bytes) {
   return words;
 }
 
-// The values of a sample's inputs, taken off `input`: each a word of `hosts` or fuzzed code
-// units; the entry file and the backup the files at kEntryFile and kBackup, or fuzzed paths.
+// The values of a sample's inputs, taken off `input`: each a word of `hosts` (at times with a to
+// z and A to Z flipped) or fuzzed code units; the entry file and the backup the files at
+// kEntryFile and kBackup, or fuzzed paths.
 SampleInputs FuzzedInputs(fuzz::InputReader& input, std::string_view hosts) {
   const std::vector<std::u16string> words = WordsOf(hosts);
   const auto value = [&input, &words]() -> std::u16string {
     const uint8_t choice = input.Byte();
-    if ((choice & 0x80) != 0 && !words.empty()) return words[(choice & 0x7F) % words.size()];
+    if ((choice & 0x80) != 0 && !words.empty()) {
+      // At times in another letter case, which the edits' search for the word's bytes must find.
+      std::u16string word = words[(choice & 0x7F) % words.size()];
+      const uint8_t flips = input.Byte();
+      for (size_t i = 0; i < word.size(); ++i) {
+        const bool letter =
+            (word[i] >= u'a' && word[i] <= u'z') || (word[i] >= u'A' && word[i] <= u'Z');
+        if (letter && (flips >> (i % 8) & 1) != 0) word[i] ^= 0x20;
+      }
+      return word;
+    }
     return fuzz::CodeUnits(input.Piece());
   };
   SampleInputs inputs;

@@ -63,7 +63,17 @@ TEST(Restore, WritesTheNewLinesOverWhateverTheHostsFileHolds) {
     std::string source;
     bool written;
   };
+  // Many times longer than the blocks in which the HOSTS file is compared as it is read.
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += "0.0.0.0 host" + std::to_string(i) + "\r\n";
   const Case cases[] = {
+      {"the very bytes, in many blocks", lines, lines, false},
+      {"one byte other, in the last block", lines.substr(0, lines.size() - 3) + "x\r\n", lines,
+       true},
+      {"the text and a line more", lines + "z\r\n", lines, true},
+      {"the text short of its last line", lines.substr(0, lines.size() - 16), lines, true},
+      {"the text short of its last break", lines.substr(0, lines.size() - 2), lines, true},
+      {"both empty", "", "", false},
       {"the very bytes", "a\r\nb\r\n", "a\r\nb\r\n", false},
       {"the same lines from another form", "a\r\nb\r\n", "a\nb", false},
       {"the same lines in another form", "a\nb\n", "a\r\nb\r\n", true},

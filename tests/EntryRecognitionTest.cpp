@@ -1,6 +1,7 @@
 // Which lines are entries, and their address and first host name, held against the model.
 #include <gtest/gtest.h>
 
+#include "files/LineBreaks.h"
 #include "hosts/EntryRecognition.h"
 #include "model/EntryRecognitionModel.h"
 #include "text/Utf.h"
@@ -131,6 +132,35 @@ TEST(EntryRecognition, PlainLinesTakeTheAddressesThatAddressPatternTakes) {
     const auto matched = AddressPattern().Match(text);
     const bool address = matched && matched->size() == text.size();
     EXPECT_EQ(address, recognizer.Recognize(word + " host").has_value());
+  }
+}
+
+// PlainLineEnd, one look at each byte eight at a time, against LineEnd and HasPlainBytes: on
+// texts of up to 24 bytes drawn from line breaks, tabs, other control characters and plain bytes,
+// from every start, and on lines at the length where they stop being plain.
+TEST(EntryRecognition, PlainLineEndIsLineEndAndHasPlainBytesInOne) {
+  uint32_t state = 2027;
+  for (int round = 0; round < 20000; ++round) {
+    state = state * 1103515245u + 12345u;
+    const size_t size = (state >> 16) % 25;
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+      state = state * 1103515245u + 12345u;
+      text += "\r\n\t\v\x01 a#\x7F\xC3\xA9"[(state >> 16) % 12];
+    }
+    for (size_t start = 0; start < text.size(); ++start) {
+      bool plain = false;
+      const size_t end = PlainLineEnd(text, start, plain);
+      ASSERT_EQ(LineEnd(text, start), end) << round << " from " << start;
+      ASSERT_EQ(HasPlainBytes(std::string_view(text).substr(start, end - start)), plain)
+          << round << " from " << start;
+    }
+  }
+  for (const size_t size : {kPlainLineLimit, kPlainLineLimit + 1}) {
+    const std::string line(size, 'a');
+    bool plain = false;
+    EXPECT_EQ(size, PlainLineEnd(line + "\r\n", 0, plain));
+    EXPECT_EQ(size <= kPlainLineLimit, plain);
   }
 }
 

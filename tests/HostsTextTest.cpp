@@ -1,10 +1,14 @@
 // The HOSTS text: loading, walking, writing back, and the default text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "FakeWindows.h"
 #include "files/TextOutput.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostsText.h"
+#include "text/Utf.h"
 
 namespace quarnel {
 namespace {
@@ -78,6 +82,155 @@ TEST(HostsText, LinesWithAnUnpairedSurrogateAreNoEntries) {
   ForEachHostsLine(DecodeTextBytes(bytes),
                    [&](const HostsLine& line) { hosts.emplace_back(line.host); });
   EXPECT_EQ((std::vector<std::string>{"", "b"}), hosts);
+}
+
+// The edits' shortcut (ForEachHostsLineHolding) against the plain walk: the lines it visits and
+// the runs it keeps give back every line in order, and every line whose first host name or
+// address is the needle, in any letter case of a to z, is among those visited, recognized as the
+// plain walk recognizes it.
+TEST(HostsText, TheEditsVisitEveryLineThatCanHoldTheNeedleAndKeepTheOthersInRuns) {
+  struct Recorded final : LineEdits {
+    std::vector<std::string> lines;
+    void Keep(std::string_view line) override { lines.emplace_back(line); }
+    void Replace(std::string_view, std::initializer_list<std::string_view>) override {}
+    void Drop(std::string_view) override {}
+    void Add(std::initializer_list<std::string_view>) override {}
+  };
+  const std::string texts[] = {
+      "1.1.1.1 Host.A\r\n# 1.1.1.1 host.a\r\n2.2.2.2 other host.a\r\n1.1.1.1 host.ab\r\n",
+      "x\nhost.a\r1.1.1.1 HOST.A\n\n\t1.1.1.1\thost.a # c\r\n::1 host.a",
+      "\xEF\xBB\xBF"
+      "1.1.1.1 host.a\r\nno entry\r\n1.1.1.1 host.a",
+      std::string("\xFF\xFE"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0 \0h\0\n\0h\0",
+                  22),
+      "",
+  };
+  const std::u16string needles[] = {u"host.a", u"HOST.A", u"1.1.1.1", u"h",      u"::1",
+                                    u"host",   u"",       u"a\r\nb",  u"\xD800", u"absent"};
+  for (const std::string& bytes : texts) {
+    const TextBytes text = DecodeTextBytes(bytes);
+    std::vector<HostsLine> plain;
+    ForEachHostsLine(text, [&](const HostsLine& line) { plain.push_back(line); });
+    for (const std::u16string& needle : needles) {
+      SCOPED_TRACE(testing::Message() << bytes << " / " << ToUtf8(needle));
+      const HostArgument argument(needle);
+      Recorded kept;
+      std::vector<std::string> lines;
+      std::vector<bool> visited;
+      const auto take_kept = [&] {
+        for (const std::string& line : kept.lines) {
+          lines.push_back(line);
+          visited.push_back(false);
+        }
+        kept.lines.clear();
+      };
+      ForEachHostsLineHolding(text, argument, kept, [&](const HostsLine& line) {
+        take_kept();
+        const size_t at = lines.size();
+        ASSERT_LT(at, plain.size());
+        EXPECT_EQ(plain[at].text, line.text);
+        EXPECT_EQ(plain[at].address, line.address);
+        EXPECT_EQ(plain[at].host, line.host);
+        lines.emplace_back(line.text);
+        visited.push_back(true);
+      });
+      take_kept();
+      ASSERT_EQ(plain.size(), lines.size());
+      for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(plain[i].text, lines[i]);
+        if (IsEntryOf(plain[i], argument) ||
+            (!plain[i].host.empty() && argument.MatchesExactly(plain[i].address))) {
+          EXPECT_TRUE(visited[i]) << "line " << i;
+        }
+      }
+    }
+  }
+}
+
+// The bulk edits' shortcut (ForEachHostsLineWanted) against the plain walk, as above: every line
+// comes back in order, and every entry whose first host name is wanted is visited, recognized
+// as the plain walk recognizes it.
+TEST(HostsText, TheBulkEditsVisitEveryEntryOfAWantedNameAndKeepTheOthersInRuns) {
+  struct Recorded final : LineEdits {
+    std::vector<std::string> lines;
+    void Keep(std::string_view line) override { lines.emplace_back(line); }
+    void Replace(std::string_view, std::initializer_list<std::string_view>) override {}
+    void Drop(std::string_view) override {}
+    void Add(std::initializer_list<std::string_view>) override {}
+  };
+  const std::string texts[] = {
+      "1.1.1.1 Host.A\r\n# 1.1.1.1 host.a\r\n2.2.2.2 other host.a\r\n1.1.1.1 host.b#c\r\n",
+      "x\nhost.a\r1.1.1.1 HOST.A\n\n\t1.1.1.1\thost.a # c\r\n::1 host.b",
+      "1.1.1.1 host.a\v\r\n1.1.1.1\vhost.a\r\n999.1.1.1 host.a\r\n1.1.1.1 " +
+          std::string(5000, 'x') + "\r\n",
+      std::string("\xFF\xFE"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0 \0h\0\n\0h\0",
+                  22),
+      "",
+  };
+  const std::vector<std::string> wanted_names = {"host.a", "HOST.B", "h"};
+  const auto wanted = [&](std::string_view name) {
+    return std::any_of(wanted_names.begin(), wanted_names.end(),
+                       [&](const std::string& w) { return SameHostName(w, name); });
+  };
+  // By the first host name (/am, /rm), and by the address (/rip): what the edit acts on, and
+  // what it looks at in a line of plain bytes.
+  struct Walk {
+    std::function<bool(const HostsLine&)> acts_on;
+    std::function<bool(std::string_view)> may_want;
+  };
+  const Walk walks[] = {
+      {[&](const HostsLine& line) { return !line.host.empty() && wanted(line.host); },
+       [&](std::string_view line) {
+         const std::string_view name = SecondWordOfPlainLine(line);
+         return !name.empty() && wanted(name);
+       }},
+      {[&](const HostsLine& line) { return !line.host.empty() && line.address == "1.1.1.1"; },
+       [&](std::string_view line) { return FirstWordOfPlainLine(line) == "1.1.1.1"; }},
+  };
+  for (const std::string& bytes : texts) {
+    for (const Walk& walk : walks) {
+      SCOPED_TRACE(bytes);
+      const TextBytes text = DecodeTextBytes(bytes);
+      std::vector<HostsLine> plain;
+      ForEachHostsLine(text, [&](const HostsLine& line) { plain.push_back(line); });
+      Recorded kept;
+      std::vector<std::string> lines;
+      std::vector<bool> visited;
+      const auto take_kept = [&] {
+        for (const std::string& line : kept.lines) {
+          lines.push_back(line);
+          visited.push_back(false);
+        }
+        kept.lines.clear();
+      };
+      ForEachHostsLineWanted(text, walk.may_want, kept, [&](const HostsLine& line) {
+        take_kept();
+        const size_t at = lines.size();
+        ASSERT_LT(at, plain.size());
+        EXPECT_EQ(plain[at].text, line.text);
+        EXPECT_EQ(plain[at].address, line.address);
+        EXPECT_EQ(plain[at].host, line.host);
+        lines.emplace_back(line.text);
+        visited.push_back(true);
+      });
+      take_kept();
+      ASSERT_EQ(plain.size(), lines.size());
+      for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(plain[i].text, lines[i]);
+        if (walk.acts_on(plain[i])) {
+          EXPECT_TRUE(visited[i]) << "line " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(DefaultHostsText, HasTheWindowsLayoutAndNoEntry) {

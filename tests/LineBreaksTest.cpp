@@ -53,5 +53,32 @@ TEST(LineBreaks, WalkForwardsAndBackwardsOverTheSameLines) {
   }
 }
 
+// AllBreaksAreCrLf, eight bytes at a time, against a byte-by-byte look at every text of up to 20
+// bytes drawn from CR, LF and one other byte, so that every break stands in every position of a
+// word and across two.
+TEST(LineBreaks, AllBreaksAreCrLfExactlyWhereEveryCrIsFollowedByAnLfAndEveryLfFollowsACr) {
+  const auto plain = [](std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return false;
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+    }
+    return true;
+  };
+  uint32_t state = 12345;
+  for (int round = 0; round < 20000; ++round) {
+    state = state * 1103515245u + 12345u;
+    const size_t size = (state >> 16) % 21;
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+      state = state * 1103515245u + 12345u;
+      text += "\r\nx"[(state >> 16) % 3];
+    }
+    ASSERT_EQ(plain(text), AllBreaksAreCrLf(text)) << "text of " << size << " bytes, round "
+                                                   << round;
+  }
+  EXPECT_TRUE(AllBreaksAreCrLf("0123456789abcdef\r\n0123456789abcdef\r\n"));
+  EXPECT_FALSE(AllBreaksAreCrLf("0123456789abcdef\r\n012345\n789abcdef\r\n"));
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -229,6 +229,38 @@ TEST_P(PlatformContract, ReadingFailsAtOpenWithTheWindowsCode) {
   EXPECT_EQ(Refusal::kNotRegularFile, result.refusal);
 }
 
+TEST_P(PlatformContract, ReadsAFileInBlocksUntilItsEndOrUntilTheTakerStops) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  Put(u"blocks.txt", bytes);
+  std::string read;
+  size_t blocks = 0;
+  const auto take_all = [&](std::string_view block) {
+    EXPECT_LE(block.size(), 4096u);
+    EXPECT_FALSE(block.empty());
+    read += block;
+    ++blocks;
+    return true;
+  };
+  ASSERT_TRUE(platform().ReadFileBlocks(At(u"blocks.txt"), 4096, take_all).ok());
+  EXPECT_EQ(bytes, read);
+  EXPECT_GT(blocks, 1u);
+  blocks = 0;
+  EXPECT_TRUE(platform()
+                  .ReadFileBlocks(At(u"blocks.txt"), 4096,
+                                  [&](std::string_view) { return ++blocks < 2; })
+                  .ok());
+  EXPECT_EQ(2u, blocks) << "no block after the one that stopped the read";
+  FileResult result = platform().ReadFileBlocks(At(u"missing.txt"), 4096, take_all);
+  EXPECT_EQ(kErrorFileNotFound, result.error);
+  EXPECT_EQ(FileStep::kOpen, result.step);
+  ASSERT_TRUE(platform().CreateDirectory(At(u"blocks-dir")));
+  Made(u"blocks-dir");
+  result = platform().ReadFileBlocks(At(u"blocks-dir"), 4096, take_all);
+  EXPECT_EQ(kErrorAccessDenied, result.error);
+  EXPECT_EQ(FileStep::kOpen, result.step);
+}
+
 TEST_P(PlatformContract, WritingReplacesWholeAndKeepsAttributes) {
   Put(u"t.txt", "first version, longer");
   EXPECT_EQ(kAttributeArchive, platform().GetAttributes(At(u"t.txt")));

@@ -112,5 +112,65 @@ TEST(TextOutput, MadeOnlyToCompareFindsAChangeWhereTheWriterWrites) {
   }
 }
 
+// The runs of kept lines that an edit passes by at once (KeepLines) are written as Keep of each of
+// their lines writes them, in every form of file, split into runs in every way, beside a line
+// replaced or not: the same bytes, and a file written exactly where Keep of each writes one.
+TEST(TextOutput, KeepLinesWritesWhatKeepOfEachLineWrites) {
+  const std::string texts[] = {
+      "a\r\nb\r\nc\r\nd\r\n",
+      "a\r\nb\nc\r\nd",
+      "a\r\nb\rc\r\n\r\n",
+      "\xEF\xBB\xBF" "a\r\nb\r\nc\r\n",
+      std::string("\xFF\xFE" "a\0\r\0\n\0b\0\n\0c\0", 14),
+  };
+  for (const std::string& bytes : texts) {
+    const TextBytes text = DecodeTextBytes(bytes);
+    std::vector<std::string_view> lines;
+    ForEachTextLine(text, [&](std::string_view line, bool) { lines.push_back(line); });
+    for (const bool replace : {false, true}) {
+      // What Keep of each line writes, line 1 replaced by "b" (itself) where `replace` says.
+      const auto write = [&](unsigned runs) {
+        FakeWindows windows;
+        windows.fake.AddFile(kOutputPath, bytes);
+        TextOutput output(text, kOutputPath, ProtectedTarget::kRefuse, text.Raw());
+        // Bit i of `runs` (past 0) makes line i begin a new run of KeepLines; 0 keeps each alone.
+        size_t run_begin = 0;
+        const auto end_run = [&](size_t end) {
+          if (end == run_begin) return;
+          const char* const from = lines[run_begin].data();
+          const char* const to = end == lines.size() ? text.Text().data() + text.Text().size()
+                                                     : lines[end].data();
+          output.KeepLines(std::string_view(from, static_cast<size_t>(to - from)));
+        };
+        for (size_t i = 0; i < lines.size(); ++i) {
+          const bool replaced = replace && i == 1;
+          if (runs == 0 || replaced || (runs >> i & 1) != 0) {
+            end_run(i);
+            run_begin = i;
+          }
+          if (runs == 0 || replaced) {
+            if (replaced) {
+              output.Replace(lines[i], {"b"});
+            } else {
+              output.Keep(lines[i]);
+            }
+            run_begin = i + 1;
+          }
+        }
+        end_run(lines.size());
+        const bool changed = output.Finish();
+        const FakePlatform::File* file = windows.fake.FindFile(kOutputPath);
+        EXPECT_EQ(changed, !windows.fake.replacements_begun.empty());
+        return std::make_pair(changed, file->bytes);
+      };
+      const auto each_alone = write(0);
+      for (unsigned runs = 1; runs < (1u << lines.size()); ++runs) {
+        SCOPED_TRACE(testing::Message() << "runs " << runs << ", replaced " << replace);
+        EXPECT_EQ(each_alone, write(runs)) << bytes;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel

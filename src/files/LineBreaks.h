@@ -43,6 +43,23 @@ inline size_t LineEndBefore(std::string_view text, size_t next) {
   return end;
 }
 
+// Whether every CR in `text` is followed by an LF and every LF follows a CR: all its line breaks
+// are CR LF. Eight bytes at a time: a CR at one position and an LF at the next must come in pairs.
+inline bool AllBreaksAreCrLf(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.front() == '\n' || text.back() == '\r') return false;
+  size_t pos = 0;
+  for (; pos + 1 + sizeof(uint64_t) <= text.size(); pos += sizeof(uint64_t)) {
+    const uint64_t crs = ZeroBytes(LoadEightBytes(text.data() + pos) ^ EachByte('\r'));
+    const uint64_t lfs = ZeroBytes(LoadEightBytes(text.data() + pos + 1) ^ EachByte('\n'));
+    if (crs != lfs) return false;
+  }
+  for (; pos + 1 < text.size(); ++pos) {
+    if ((text[pos] == '\r') != (text[pos + 1] == '\n')) return false;
+  }
+  return true;
+}
+
 // Where the line that holds `pos`, or ends at it, starts: past the last CR or LF before `pos`, or
 // at the start of the text.
 inline size_t LineStart(std::string_view text, size_t pos) {

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "files/LineBreaks.h"
+
 namespace quarnel {
 
 // Takes the fate of every line of a text, in order, and the lines added after the last one. A
@@ -15,6 +17,17 @@ class LineEdits {
 
   // `line` stays as it is.
   virtual void Keep(std::string_view line) = 0;
+  // The whole lines `lines`, a view into the text from a line's start to the start of a later line
+  // (or to the text's end), with their breaks, stay as they are: Keep of each of them, in order,
+  // for a walk that passes by many lines at once.
+  virtual void KeepLines(std::string_view lines) {
+    for (size_t start = 0; start != lines.size();) {
+      const size_t end = LineEnd(lines, start);
+      const size_t next = NextLineStart(lines, end);
+      Keep(lines.substr(start, end - start));
+      start = next;
+    }
+  }
   // The line made of `pieces` takes the place of `line`.
   virtual void Replace(std::string_view line, std::initializer_list<std::string_view> pieces) = 0;
   // `line` goes.

@@ -57,6 +57,19 @@ void TextOutput::Keep(std::string_view line) {
   Put(kLineBreak);
 }
 
+void TextOutput::KeepLines(std::string_view lines) {
+  if (Settled() || lines.empty()) return;
+  if (!lines.ends_with(kLineBreak) || !AllBreaksAreCrLf(lines)) {
+    LineEdits::KeepLines(lines);
+    return;
+  }
+  if (lines.data() != run_end_) {
+    EndRun();
+    run_begin_ = lines.data();
+  }
+  run_end_ = lines.data() + lines.size();
+}
+
 void TextOutput::Replace(std::string_view, std::initializer_list<std::string_view> pieces) {
   PutNewLine(pieces);
 }

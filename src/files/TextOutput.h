@@ -40,6 +40,9 @@ class TextOutput final : public LineEdits {
 
   // Writes `line`, the line of the text that the walk is at (a view into it, without its break).
   void Keep(std::string_view line) override;
+  // Writes the whole lines `lines` of the text as Keep of each would: where every break among
+  // them is CR LF, as one piece of the text's bytes, found to be so eight bytes at a time.
+  void KeepLines(std::string_view lines) override;
   // Writes the line made of `pieces` in place of `line`, the line that the walk is at.
   void Replace(std::string_view line, std::initializer_list<std::string_view> pieces) override;
   // Leaves out `line`, the line that the walk is at.

@@ -18,7 +18,11 @@ void ReplaceAddress(const std::u16string& old_address, const std::u16string& new
   target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
     // A protected HOSTS file is not this command's to replace.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kRefuse);
-    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    // A line of plain bytes is an entry of the old address only where its first word is it.
+    const auto may_hold = [&](std::string_view line) {
+      return old_argument.MatchesExactly(FirstWordOfPlainLine(line));
+    };
+    ForEachHostsLineWanted(hosts, may_hold, output, [&](const HostsLine& line) {
       // Non-entry lines have an empty address, which no old address may stand for.
       if (line.address.empty() || !old_argument.MatchesExactly(line.address)) {
         output.Keep(line.text);

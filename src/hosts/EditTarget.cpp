@@ -26,6 +26,10 @@ class BothLineEdits final : public LineEdits {
     first_.Keep(line);
     second_.Keep(line);
   }
+  void KeepLines(std::string_view lines) override {
+    first_.KeepLines(lines);
+    second_.KeepLines(lines);
+  }
   void Replace(std::string_view line, std::initializer_list<std::string_view> pieces) override {
     first_.Replace(line, pieces);
     second_.Replace(line, pieces);

@@ -51,6 +51,9 @@ class EditTarget {
   // Whether the edit is written (false: only shown). An edit that writes something besides its
   // walk (the default text before an error, the attributes before /res) asks this first.
   virtual bool Writes() const = 0;
+  // Whether the edit's lines are handed out as a diff, which needs the lines of the HOSTS file
+  // as it is; an edit that writes alone may compare the file with its new text as it reads it.
+  virtual bool ShowsLines() const = 0;
   // Begins the edit of the HOSTS file by a walk over `text`, which the caller keeps alive until
   // Finish. `protected_target` says what a write does with a protected file.
   virtual LineEdits& Begin(const TextBytes& text, HostsBefore before,
@@ -82,6 +85,7 @@ class HostsFileTarget final : public EditTarget {
   ~HostsFileTarget() override;
 
   bool Writes() const override { return true; }
+  bool ShowsLines() const override { return emit_diff_ != nullptr; }
   LineEdits& Begin(const TextBytes& text, HostsBefore before,
                    ProtectedTarget protected_target) override;
   void Finish() override;
@@ -109,6 +113,7 @@ class HostsDiffTarget final : public EditTarget {
   ~HostsDiffTarget() override;
 
   bool Writes() const override { return false; }
+  bool ShowsLines() const override { return true; }
   LineEdits& Begin(const TextBytes& text, HostsBefore before,
                    ProtectedTarget protected_target) override;
   void Finish() override;

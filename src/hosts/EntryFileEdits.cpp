@@ -55,7 +55,12 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
     std::vector<bool> placed(names.size(), false);
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    // A line of plain bytes is an entry of a listed name only where its second word is one.
+    const auto listed = [&names](std::string_view line) {
+      const std::string_view name = SecondWordOfPlainLine(line);
+      return !name.empty() && names.Find(name) != HostNameIndex::kNone;
+    };
+    ForEachHostsLineWanted(hosts, listed, output, [&](const HostsLine& line) {
       const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
       if (name == HostNameIndex::kNone) {
         output.Keep(line.text);
@@ -91,8 +96,16 @@ void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    ForEachHostsLine(hosts, [&](const HostsLine& line) {
-      if (line.host.empty() || listed.Find(line.host) == HostNameIndex::kNone) {
+    const auto is_listed = [&listed](std::string_view name) {
+      return listed.Find(name) != HostNameIndex::kNone;
+    };
+    // A line of plain bytes is an entry of a listed name only where its second word is one.
+    const auto may_be_listed = [&](std::string_view line) {
+      const std::string_view name = SecondWordOfPlainLine(line);
+      return !name.empty() && is_listed(name);
+    };
+    ForEachHostsLineWanted(hosts, may_be_listed, output, [&](const HostsLine& line) {
+      if (line.host.empty() || !is_listed(line.host)) {
         output.Keep(line.text);
       } else {
         output.Drop(line.text);

@@ -2,16 +2,18 @@
 // patterns for the others; an entry-file line's name the same way.
 #include "hosts/EntryRecognition.h"
 
+#include <bit>
 #include <cstdint>
 
+#include "files/LineBreaks.h"
+
 #include "text/Ascii.h"
+#include "text/EightBytes.h"
 #include "text/Utf.h"
 
 namespace quarnel {
 namespace {
 
-// Longer lines go to the engine: its match limit and JIT stack are then out of reach by far.
-constexpr size_t kPlainLineLimit = 4096;
 // Addresses of more groups go to the engine, whose JIT stack grows with every group.
 constexpr size_t kPlainColonLimit = 8;
 
@@ -89,12 +91,37 @@ std::optional<EntrySpans> EntryRecognizer::RecognizeByEngine(std::string_view li
                     Utf8SpanOf(line, scratch_, pieces->second)};
 }
 
-bool HasPlainBytes(std::string_view line) {
-  if (line.size() > kPlainLineLimit) return false;
-  for (char byte : line) {
-    if (static_cast<uint8_t>(byte) < 0x20 && byte != '\t') return false;
+namespace {
+
+bool IsControlButTab(char byte) { return static_cast<uint8_t>(byte) < 0x20 && byte != '\t'; }
+
+// Where the first control character but tab stands in `text` from `pos` on, or its size. Eight
+// bytes at a time: a byte below 0x20 is one whose high bit stays clear once 0x60 is added to its
+// low seven bits (no carry crosses a byte), and a tab is let through.
+size_t NextControlButTab(std::string_view text, size_t pos) {
+  for (; pos + sizeof(uint64_t) <= text.size(); pos += sizeof(uint64_t)) {
+    const uint64_t word = LoadEightBytes(text.data() + pos);
+    const uint64_t controls = ~(((word & EachByte(0x7F)) + EachByte(0x60)) | word) &
+                              EachByte(0x80) & ~ZeroBytes(word ^ EachByte('\t'));
+    if (controls != 0) return pos + static_cast<size_t>(std::countr_zero(controls)) / 8;
   }
-  return true;
+  while (pos < text.size() && !IsControlButTab(text[pos])) ++pos;
+  return pos;
+}
+
+}  // namespace
+
+bool HasPlainBytes(std::string_view line) {
+  return line.size() <= kPlainLineLimit && NextControlButTab(line, 0) == line.size();
+}
+
+size_t PlainLineEnd(std::string_view text, size_t start, bool& plain) {
+  // CR and LF are control characters too: the first one found ends a line of plain bytes.
+  const size_t control = NextControlButTab(text, start);
+  size_t end = control;
+  if (control != text.size() && !IsLineBreakByte(text[control])) end = LineEnd(text, control);
+  plain = end == control && end - start <= kPlainLineLimit;
+  return end;
 }
 
 std::optional<EntrySpans> EntryRecognizer::Recognize(std::string_view line) {

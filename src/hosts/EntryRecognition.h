@@ -34,6 +34,12 @@ struct EntrySpans {
 // character and TrimControls trims white space alone), and short enough that the engine's limits
 // cannot be reached.
 bool HasPlainBytes(std::string_view line);
+// Longer lines go to the engine: its match limit and JIT stack are then out of reach by far.
+inline constexpr size_t kPlainLineLimit = 4096;
+
+// LineEnd of the line that starts at `start` in `text`, and in `plain` whether the line has plain
+// bytes (HasPlainBytes): one look at every byte, eight at a time, for a walk that needs both.
+size_t PlainLineEnd(std::string_view text, size_t start, bool& plain);
 
 // Whether `byte` is white space in a line of plain bytes: blank or tab, all that "\s" matches
 // there.

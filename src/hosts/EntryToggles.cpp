@@ -17,15 +17,18 @@ std::optional<EntrySpans> CommentedOutEntry(std::string_view line, EntryRecogniz
   return recognizer.Recognize(*rest);
 }
 
-// Whether a line of `hosts` is a disabled entry whose first host name is `host`.
+// Whether a line of `hosts` is a disabled entry whose first host name is `host`. Only the lines
+// that hold the bytes of `host` can be one.
 bool HasDisabledEntryOf(const TextBytes& hosts, const HostArgument& host) {
   bool found = false;
   EntryRecognizer recognizer(hosts);
-  ForEachTextLine(hosts, [&](std::string_view text, bool) {
-    if (found) return;
-    const std::optional<EntrySpans> entry = CommentedOutEntry(text, recognizer);
-    found = entry && host.MatchesName(entry->host);
-  });
+  ForEachLineHolding(
+      hosts, host, [](std::string_view) {},
+      [&](std::string_view text) {
+        if (found) return;
+        const std::optional<EntrySpans> entry = CommentedOutEntry(text, recognizer);
+        found = entry && host.MatchesName(entry->host);
+      });
   return found;
 }
 
@@ -33,10 +36,19 @@ bool HasDisabledEntryOf(const TextBytes& hosts, const HostArgument& host) {
 // questions see it (ForEachHostsEntry, HostsEntry::Reads).
 bool IsActive(const TextBytes& hosts, const HostArgument& host) {
   bool active = false;
-  // Once one is found, no other line needs to be recognized.
-  ForEachHostsEntry(
-      hosts, [&active](std::string_view) { return !active; },
-      [&](const HostsEntry& entry) { active = entry.Reads(host.Bytes()); });
+  EntryRecognizer recognizer(hosts);
+  std::vector<std::string_view> names;
+  // Only the lines that hold the name's bytes can map it (ForEachLineHolding); once one is
+  // found, no other line needs to be recognized. Each is read as ForEachHostsEntry reads it.
+  ForEachLineHolding(
+      hosts, host, [](std::string_view) {},
+      [&](std::string_view text) {
+        if (active) return;
+        const std::optional<EntrySpans> spans = recognizer.Recognize(text);
+        if (!spans || !EntryAddress(HostsLine{text, spans->address, spans->host})) return;
+        EntryNames(text, spans->host, names);
+        active = HostsEntry{0, text, false, text, spans->address, names}.Reads(host.Bytes());
+      });
   return active;
 }
 
@@ -58,7 +70,7 @@ void DisableEntry(const std::u16string& host, EditTarget& target) {
   const HostArgument host_argument(host);
   target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    ForEachHostsLineHolding(hosts, host_argument, output, [&](const HostsLine& line) {
       if (IsEntryOf(line, host_argument)) {
         output.Replace(line.text, {"# ", line.text});
       } else {
@@ -85,14 +97,16 @@ void EnableEntry(const std::u16string& host, EditTarget& target) {
     }
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
     EntryRecognizer recognizer(hosts);
-    ForEachTextLine(hosts, [&](std::string_view text, bool) {
-      if (const auto entry = CommentedOutEntry(text, recognizer);
-          entry && host_argument.MatchesName(entry->host)) {
-        output.Replace(text, {*AfterDisableMark(text)});
-      } else {
-        output.Keep(text);
-      }
-    });
+    ForEachLineHolding(
+        hosts, host_argument, [&output](std::string_view lines) { output.KeepLines(lines); },
+        [&](std::string_view text) {
+          if (const auto entry = CommentedOutEntry(text, recognizer);
+              entry && host_argument.MatchesName(entry->host)) {
+            output.Replace(text, {*AfterDisableMark(text)});
+          } else {
+            output.Keep(text);
+          }
+        });
     target.Finish();
   });
 }

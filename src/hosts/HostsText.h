@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "files/LineBreaks.h"
+#include "files/LineEdits.h"
 #include "files/TextBytes.h"
 #include "hosts/EntryRecognition.h"
 #include "hosts/HostArgument.h"
 #include "platform/Platform.h"
+#include "resolver/HostNameSearch.h"
 
 namespace quarnel {
 
@@ -48,6 +51,119 @@ void ForEachHostsLine(const TextBytes& hosts, Visit visit) {
     }
     visit(line);
   });
+}
+
+// Calls `visit(line)` with the lines of `hosts` that hold the bytes of `needle`, a to z in either
+// case (HostNameSearch, the questions' search), and `pass(lines)` with the runs of whole lines
+// between them (from a line's start to a later line's start or the text's end, with their
+// breaks), all in file order, so that the lines that cannot hold the needle are passed by without
+// being looked at one by one. A needle that no line can hold (HostArgument::CanMatch, or one with
+// a line break) passes every line; an empty one visits every line.
+template <typename Pass, typename Visit>
+void ForEachLineHolding(const TextBytes& hosts, const HostArgument& needle, Pass pass,
+                        Visit visit) {
+  const std::string_view text = hosts.Text();
+  // Visits the line that starts at `start`; returns where the next one starts.
+  const auto visit_line = [&](size_t start) {
+    const size_t end = LineEnd(text, start);
+    const size_t next = NextLineStart(text, end);
+    visit(text.substr(start, end - start));
+    return next;
+  };
+  const std::string& bytes = needle.Bytes();
+  if (!needle.CanMatch() || bytes.find_first_of("\r\n") != std::string::npos) {
+    if (!text.empty()) pass(text);
+    return;
+  }
+  if (bytes.empty()) {
+    for (size_t pos = 0; pos != text.size();) pos = visit_line(pos);
+    return;
+  }
+  const HostNameSearch search(bytes, text);
+  for (size_t pos = 0; pos != text.size();) {
+    // A match lies within one line, as the needle holds no break: the line that holds it starts
+    // at or after `pos`.
+    const size_t match = search.NextMatch(pos);
+    const size_t line_start = match == text.size() ? match : LineStart(text, match);
+    if (line_start != pos) pass(text.substr(pos, line_start - pos));
+    if (line_start == text.size()) break;
+    pos = visit_line(line_start);
+  }
+}
+
+// ForEachHostsLine for an edit that acts only on entries whose first host name or address is
+// `needle`: the lines that hold its bytes are recognized and handed to `visit`
+// (ForEachLineHolding), the runs of lines between them are kept in `output` whole
+// (LineEdits::KeepLines) without being recognized.
+template <typename Visit>
+void ForEachHostsLineHolding(const TextBytes& hosts, const HostArgument& needle, LineEdits& output,
+                             Visit visit) {
+  EntryRecognizer recognizer(hosts);
+  ForEachLineHolding(
+      hosts, needle, [&output](std::string_view lines) { output.KeepLines(lines); },
+      [&](std::string_view text) {
+        HostsLine line{text, {}, {}};
+        if (const auto entry = recognizer.Recognize(text)) {
+          line.address = entry->address;
+          line.host = entry->host;
+        }
+        visit(line);
+      });
+}
+
+// What would be the first host name of `line`, a line of plain bytes (HasPlainBytes), were it an
+// entry: its second word, up to a blank, a tab or "#" (as EntryRecognizer takes such a line
+// apart); empty where it has none, and then it is no entry.
+inline std::string_view SecondWordOfPlainLine(std::string_view line) {
+  size_t pos = 0;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  const size_t begin = pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
+  return line.substr(begin, pos - begin);
+}
+
+// The first word of `line`, a line of plain bytes (HasPlainBytes), up to a blank or a tab: its
+// address where it is an entry.
+inline std::string_view FirstWordOfPlainLine(std::string_view line) {
+  size_t pos = 0;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  const size_t begin = pos;
+  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
+  return line.substr(begin, pos - begin);
+}
+
+// ForEachHostsLine for an edit that acts only on some entries, told by a look at a line of plain
+// bytes (HasPlainBytes) that `may_want(line)` takes: one that it says no to is kept in `output`
+// with the runs of such lines around it (LineEdits::KeepLines), unrecognized; every other line
+// is recognized and visited. `may_want` must say yes to every line of plain bytes that is an
+// entry the edit acts on (where it asks for the first host name, SecondWordOfPlainLine gives it,
+// and where it asks for the address, FirstWordOfPlainLine).
+template <typename MayWant, typename Visit>
+void ForEachHostsLineWanted(const TextBytes& hosts, MayWant may_want, LineEdits& output,
+                            Visit visit) {
+  const std::string_view text = hosts.Text();
+  EntryRecognizer recognizer(hosts);
+  size_t run_begin = 0;  // of the kept lines before `start`
+  for (size_t start = 0; start != text.size();) {
+    bool plain = false;
+    const size_t end = PlainLineEnd(text, start, plain);
+    const size_t next = NextLineStart(text, end);
+    HostsLine line{text.substr(start, end - start), {}, {}};
+    if (plain && !may_want(line.text)) {
+      start = next;
+      continue;
+    }
+    if (run_begin != start) output.KeepLines(text.substr(run_begin, start - run_begin));
+    if (const auto entry = recognizer.Recognize(line.text)) {
+      line.address = entry->address;
+      line.host = entry->host;
+    }
+    visit(line);
+    start = run_begin = next;
+  }
+  if (run_begin != text.size()) output.KeepLines(text.substr(run_begin));
 }
 
 }  // namespace quarnel

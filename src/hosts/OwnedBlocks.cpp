@@ -2,6 +2,7 @@
 #include "hosts/OwnedBlocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "hosts/HostsText.h"
 #include "platform/Platform.h"
 #include "text/Ascii.h"
+#include "text/EightBytes.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -136,17 +138,21 @@ class FirstMappings {
     for (const std::string& line : block_lines) {
       if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
         Family& family = entry->family == AddressFamily::kIpv6 ? ipv6_ : ipv4_;
-        for (const std::string_view name : entry->names) family.index.Insert(name);
+        for (const std::string_view name : entry->names) {
+          family.index.Insert(name);
+          family.filter.Add(name);
+        }
       }
     }
     ipv4_.found.resize(ipv4_.index.size());
     ipv6_.found.resize(ipv6_.index.size());
   }
 
-  // Takes line `line_number` of the walk, `line`: an entry line (as the questions read lines)
-  // that maps a name of the index for the first time is its first mapping. Only a line with such
-  // a name has its address parsed.
-  void Add(size_t line_number, std::string_view line, EntryRecognizer& recognizer) {
+  // Takes line `line_number` of the walk, `line`, which has plain bytes where `plain` says
+  // (HasPlainBytes): an entry line (as the questions read lines) that maps a name of the index for
+  // the first time is its first mapping. Only a line with such a name has its address parsed.
+  void Add(size_t line_number, std::string_view line, bool plain, EntryRecognizer& recognizer) {
+    if (plain && !PlainLineMayMapNew(line)) return;
     const std::optional<EntrySpans> spans = recognizer.Recognize(line);
     if (!spans) return;
     // A strict address of the resolver's is IPv6 exactly when it holds a colon.
@@ -166,6 +172,47 @@ class FirstMappings {
     }
   }
 
+  // Whether the line of plain bytes `line` may be the first mapping of a name of the index: one
+  // of the words that would be its first names, were it an entry (the words after the first, up
+  // to "#", split by blanks and tabs, as EntryRecognizer and EntryNames split such a line), is a
+  // name of the index of the family of its first word that no line mapped yet. Most lines are
+  // passed by so, without being recognized.
+  bool PlainLineMayMapNew(std::string_view line) const {
+    size_t pos = 0;
+    while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+    const size_t address_begin = pos;
+    pos = WordEnd(line, pos, false);
+    const std::string_view address = line.substr(address_begin, pos - address_begin);
+    const Family& family = address.find(':') != std::string_view::npos ? ipv6_ : ipv4_;
+    if (family.index.size() == 0) return false;
+    for (size_t count = 0; count < kNamesReadPerLine; ++count) {
+      while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+      if (pos == line.size() || line[pos] == '#') return false;
+      const size_t begin = pos;
+      pos = WordEnd(line, pos, true);
+      const std::string_view word = line.substr(begin, pos - begin);
+      if (!family.filter.MayHold(word)) continue;
+      const uint32_t number = family.index.Find(word);
+      if (number != HostNameIndex::kNone && !family.found[number]) return true;
+    }
+    return false;
+  }
+
+  // Where the word of the plain line `line` that goes on at `pos` ends: at the next blank or tab,
+  // or "#" where `hash_ends` says, or at the line's end. Eight bytes at a time.
+  static size_t WordEnd(std::string_view line, size_t pos, bool hash_ends) {
+    for (; pos + sizeof(uint64_t) <= line.size(); pos += sizeof(uint64_t)) {
+      const uint64_t word = LoadEightBytes(line.data() + pos);
+      uint64_t ends = ZeroBytes(word ^ EachByte(' ')) | ZeroBytes(word ^ EachByte('\t'));
+      if (hash_ends) ends |= ZeroBytes(word ^ EachByte('#'));
+      if (ends != 0) return pos + static_cast<size_t>(std::countr_zero(ends)) / 8;
+    }
+    while (pos < line.size() && !IsPlainBlank(line[pos]) && !(hash_ends && line[pos] == '#')) {
+      ++pos;
+    }
+    return pos;
+  }
+
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
   // the block's: in file order.
   std::vector<ShadowedName> Before(size_t block_line) const {
@@ -177,7 +224,34 @@ class FirstMappings {
   }
 
  private:
+  // One bit per value of a quick hash of a name (its length and three of its eight-byte words,
+  // a to z folded), set for every name of the index: 8 KiB, which stays in the cache, so that
+  // most words of a walk are ruled out before the index's own hash is taken.
+  class QuickFilter {
+   public:
+    void Add(std::string_view name) { bits_[Bit(name) / 64] |= uint64_t{1} << (Bit(name) % 64); }
+    bool MayHold(std::string_view name) const {
+      return (bits_[Bit(name) / 64] >> (Bit(name) % 64) & 1) != 0;
+    }
+
+   private:
+    static constexpr size_t kBits = 64 * 1024;
+    static size_t Bit(std::string_view name) {
+      const size_t size = name.size();
+      uint64_t mixed = size;
+      if (size >= 8) {
+        mixed ^= UpperAsciiWord(LoadEightBytes(name.data())) ^
+                 std::rotl(UpperAsciiWord(LoadEightBytes(name.data() + (size - 8) / 2)), 21) ^
+                 std::rotl(UpperAsciiWord(LoadEightBytes(name.data() + size - 8)), 43);
+      } else {
+        mixed ^= UpperAsciiWord(LoadBytes(name.data(), size)) << 8;
+      }
+      return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> 48);
+    }
+    std::vector<uint64_t> bits_ = std::vector<uint64_t>(kBits / 64, 0);
+  };
   struct Family {
+    QuickFilter filter;
     HostNameIndex index;
     std::vector<bool> found;  // per name of the index: a line maps it
   };
@@ -220,9 +294,10 @@ std::optional<size_t> FirstLineInNoBlock(const std::vector<MarkerLine>& markers,
 
 }  // namespace
 
-void BlockScanner::Add(std::string_view line) {
+bool BlockScanner::Add(std::string_view line) {
   const size_t line_number = ++scan_.line_count;
-  if (MayBeMarker(line)) {
+  const bool may_be_marker = MayBeMarker(line);
+  if (may_be_marker) {
     if (std::optional<BlockMarker> marker = ParseBlockMarker(line)) {
       scan_.markers.push_back({line_number, marker, std::nullopt});
     } else if (std::optional<NearMarker> near = ParseNearMarker(line)) {
@@ -238,6 +313,7 @@ void BlockScanner::Add(std::string_view line) {
   }
   before_last_ = last_;
   last_ = line;
+  return may_be_marker;
 }
 
 BlockScan BlockScanner::Finish() const {
@@ -268,15 +344,23 @@ namespace {
 // One walk of SyncBlock over `hosts`, with the list's block lines `lines`.
 BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std::string>& lines,
                             const TextBytes& hosts, HostsBefore before, EditTarget& target) {
-  // One walk scans for the blocks and finds where each name of the list is mapped first; a
-  // second writes.
+  // One walk scans for the blocks and finds where each name of the list is mapped first; then the
+  // write keeps the lines around the block in runs.
+  const std::string_view text = hosts.Text();
   BlockScanner scanner;
   FirstMappings first_mappings(lines);
   EntryRecognizer recognizer(hosts);
-  ForEachTextLine(hosts, [&](std::string_view line, bool) {
-    scanner.Add(line);
-    first_mappings.Add(scanner.LineCount(), line, recognizer);
-  });
+  // Where the lines that may be markers start, by line number: every line that the write below
+  // goes to (a marker, the first line of a section owned to the end) is one of them.
+  std::vector<std::pair<size_t, size_t>> hash_lines;
+  for (size_t start = 0; start != text.size();) {
+    bool plain = false;
+    const size_t end = PlainLineEnd(text, start, plain);
+    const std::string_view line = text.substr(start, end - start);
+    if (scanner.Add(line)) hash_lines.emplace_back(scanner.LineCount(), start);
+    first_mappings.Add(scanner.LineCount(), line, plain, recognizer);
+    start = NextLineStart(text, end);
+  }
   const BlockScan scan = scanner.Finish();
   const std::optional<BlockSpan> span = FindBlock(scan, tag_bytes, HostsFullPath());
 
@@ -298,28 +382,44 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
     output.Add({end_marker});
     outcome.added = lines.size();
   };
-  size_t line_number = 0;
-  std::vector<std::string_view> old_lines;
-  BlockHash old_hash;
-  ForEachTextLine(hosts, [&](std::string_view line, bool) {
-    ++line_number;
-    if (!span) {
-      if (line_number == scan.new_block_line) add_block();
-      output.Keep(line);
-    } else if (line_number == span->begin_line) {
-      KeepOrReplace(line, begin_marker, output);
-    } else if (line_number > span->begin_line && line_number < span->end_line) {
-      old_lines.push_back(line);
-      old_hash.AddLine(line);
-    } else if (line_number == span->end_line) {
-      ReplaceBlockLines(old_lines, lines, output, outcome);
-      outcome.edited_by_hand = old_hash.Digits() != span->hash;
-      KeepOrReplace(line, end_marker, output);
-    } else {
-      output.Keep(line);
+  // The start of line `line_number`, one of `hash_lines` or the one after the last.
+  const auto start_of = [&](size_t line_number) {
+    if (line_number > scan.line_count) return text.size();
+    const auto found = std::lower_bound(hash_lines.begin(), hash_lines.end(),
+                                        std::make_pair(line_number, size_t{0}));
+    return found->second;
+  };
+  // The lines before and after the block are kept in two runs, not walked again one by one.
+  const auto keep_lines = [&](size_t from, size_t to) {
+    if (to > from) output.KeepLines(text.substr(from, to - from));
+  };
+  if (!span) {
+    const size_t at = start_of(scan.new_block_line);
+    keep_lines(0, at);
+    add_block();
+    keep_lines(at, text.size());
+  } else {
+    size_t pos = start_of(span->begin_line);
+    keep_lines(0, pos);
+    std::vector<std::string_view> old_lines;
+    BlockHash old_hash;
+    for (size_t line_number = span->begin_line; line_number <= span->end_line; ++line_number) {
+      const size_t end = LineEnd(text, pos);
+      const std::string_view line = text.substr(pos, end - pos);
+      pos = NextLineStart(text, end);
+      if (line_number == span->begin_line) {
+        KeepOrReplace(line, begin_marker, output);
+      } else if (line_number < span->end_line) {
+        old_lines.push_back(line);
+        old_hash.AddLine(line);
+      } else {
+        ReplaceBlockLines(old_lines, lines, output, outcome);
+        outcome.edited_by_hand = old_hash.Digits() != span->hash;
+        KeepOrReplace(line, end_marker, output);
+      }
     }
-  });
-  if (!span && scan.new_block_line > scan.line_count) add_block();
+    keep_lines(pos, text.size());
+  }
   target.Finish();
   return outcome;
 }

@@ -37,7 +37,8 @@ struct BlockScan {
 class BlockScanner {
  public:
   // Takes the next line, without its line break; a view into a text that outlives the scanner.
-  void Add(std::string_view line);
+  // Returns whether the line may be a marker (MayBeMarker): no other line can matter to a block.
+  bool Add(std::string_view line);
   // What the lines added so far hold.
   BlockScan Finish() const;
   // How many lines were added so far: the number of the last one.

@@ -19,7 +19,7 @@ void AddEntry(const std::u16string& address, const std::u16string& host, EditTar
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
     bool placed = false;
-    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    ForEachHostsLineHolding(hosts, host_argument, output, [&](const HostsLine& line) {
       if (!IsEntryOf(line, host_argument)) {
         output.Keep(line.text);
       } else if (!placed) {
@@ -44,7 +44,7 @@ void RemoveEntry(const std::u16string& host, EditTarget& target) {
   target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    ForEachHostsLine(hosts, [&](const HostsLine& line) {
+    ForEachHostsLineHolding(hosts, host_argument, output, [&](const HostsLine& line) {
       if (IsEntryOf(line, host_argument)) {
         output.Drop(line.text);
       } else {

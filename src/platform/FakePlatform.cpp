@@ -113,22 +113,51 @@ std::optional<std::u16string> FakePlatform::GetEnvironmentVariable(const std::u1
 
 void FakePlatform::Sleep(uint32_t milliseconds) { sleeps.push_back(milliseconds); }
 
-FileResult FakePlatform::ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
-                                       FileVersion* version) {
+const FakePlatform::File* FakePlatform::OpenForReading(const std::u16string& path,
+                                                       FileResult& result) {
   const std::u16string full = Resolved(path);
-  if (const uint32_t code = CountCall()) return {code, FileStep::kOpen};
-  if (const uint32_t code = TakeFailure(FileStep::kOpen)) return {code, FileStep::kOpen};
-  if (DirectoryExists(full)) return {kErrorAccessDenied, FileStep::kOpen};
+  uint32_t code = CountCall();
+  if (code == 0) code = TakeFailure(FileStep::kOpen);
+  if (code == 0 && DirectoryExists(full)) code = kErrorAccessDenied;
+  result = {code, FileStep::kOpen};
+  if (code != 0) return nullptr;
   const auto found = files.find(full);
   if (found == files.end()) {
-    return {DirectoryExists(ParentOf(full)) ? kErrorFileNotFound : kErrorPathNotFound,
-            FileStep::kOpen};
+    result = {DirectoryExists(ParentOf(full)) ? kErrorFileNotFound : kErrorPathNotFound,
+              FileStep::kOpen};
+    return nullptr;
   }
-  if (held.count(full) != 0) return {kErrorSharingViolation, FileStep::kOpen};
+  if (held.count(full) != 0) {
+    result = {kErrorSharingViolation, FileStep::kOpen};
+    return nullptr;
+  }
+  return &found->second;
+}
+
+FileResult FakePlatform::ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                                       FileVersion* version) {
+  FileResult result;
+  const File* file = OpenForReading(path, result);
+  if (file == nullptr) return result;
   if (const uint32_t code = CountCall()) return {code, FileStep::kRead};
   if (const uint32_t code = TakeFailure(FileStep::kRead)) return {code, FileStep::kRead};
-  if (version != nullptr) *version = VersionOf(full);
-  bytes = ByteBuffer(found->second.bytes);
+  if (version != nullptr) *version = VersionOf(Resolved(path));
+  bytes = ByteBuffer(file->bytes);
+  return {};
+}
+
+FileResult FakePlatform::ReadFileBlocks(const std::u16string& path, size_t block_size,
+                                        const std::function<bool(std::string_view)>& take) {
+  FileResult result;
+  const File* file = OpenForReading(path, result);
+  if (file == nullptr) return result;
+  const std::string bytes = file->bytes;  // as read, whatever `take` does to the files
+  const size_t block = std::min<size_t>(block_size, 7);
+  for (size_t pos = 0;; pos += block) {
+    if (const uint32_t code = CountCall()) return {code, FileStep::kRead};
+    if (const uint32_t code = TakeFailure(FileStep::kRead)) return {code, FileStep::kRead};
+    if (pos >= bytes.size() || !take(std::string_view(bytes).substr(pos, block))) break;
+  }
   return {};
 }
 

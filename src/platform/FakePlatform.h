@@ -107,6 +107,10 @@ class FakePlatform final : public Platform {
   using Platform::ReadWholeFile;
   FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
                            FileVersion* version = nullptr) override;
+  // Hands out blocks of at most `block_size` bytes (and never more than 7, so that a test's small
+  // file comes in several), each read a fallible call.
+  FileResult ReadFileBlocks(const std::u16string& path, size_t block_size,
+                            const std::function<bool(std::string_view)>& take) override;
   FileResult BeginReplace(const std::u16string& path, ProtectedTarget protected_target,
                           const std::optional<FileVersion>& expected,
                           std::unique_ptr<FileReplacement>& replacement) override;
@@ -136,6 +140,8 @@ class FakePlatform final : public Platform {
 
  private:
   class Replacement;
+  // The open steps of a read of `path`: the file, or nothing and the failure in `result`.
+  const File* OpenForReading(const std::u16string& path, FileResult& result);
   bool DirectoryExists(const std::u16string& full_path) const;
   // The full path of `path`, or of the file it leads to when it is a link.
   std::u16string Resolved(const std::u16string& path);

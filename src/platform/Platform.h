@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -179,6 +180,12 @@ class Platform {
   // what the platform refuses itself carries its Refusal.
   virtual FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
                                    FileVersion* version = nullptr) = 0;
+  // Reads the file at `path`, opened as ReadWholeFile opens it, a block of at most `block_size`
+  // bytes at a time into one buffer that every block reuses, and hands each block to `take` in
+  // order, until the end of the file or until `take` returns false (the rest is left unread): a
+  // file that is only compared is never held whole. Fails as ReadWholeFile fails.
+  virtual FileResult ReadFileBlocks(const std::u16string& path, size_t block_size,
+                                    const std::function<bool(std::string_view)>& take) = 0;
   // ReadWholeFile into a string, for callers that want one.
   FileResult ReadWholeFile(const std::u16string& path, std::string& bytes) {
     ByteBuffer buffer;

@@ -581,26 +581,33 @@ class PosixPlatform final : public Platform {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
-  using Platform::ReadWholeFile;
-  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
-                           FileVersion* version) override {
+  // Opens the file at `path` for reading into `fd`, its status into `info`.
+  FileResult OpenForReading(const std::u16string& path, FileDescriptor& fd, struct stat& info) {
     std::string native;
     if (const int error = ResolveLinks(NativePath(path), native); error != 0) {
       return ResolveFailure(error, native, FileStep::kOpen);
     }
     // Windows opens nothing but files: a directory, a FIFO or a device is refused before an open
     // that could block or read without end.
-    struct stat info {};
     if (::stat(native.c_str(), &info) != 0) return {WindowsError(errno, native), FileStep::kOpen};
     if (!S_ISREG(info.st_mode)) {
       return {kErrorAccessDenied, FileStep::kOpen, Refusal::kNotRegularFile};
     }
-    FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    fd = FileDescriptor(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) return {WindowsError(errno, native), FileStep::kOpen};
     if (::fstat(fd.get(), &info) != 0) return {WindowsError(errno), FileStep::kOpen};
     if (!S_ISREG(info.st_mode)) {
       return {kErrorAccessDenied, FileStep::kOpen, Refusal::kNotRegularFile};
     }
+    return {};
+  }
+
+  using Platform::ReadWholeFile;
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                           FileVersion* version) override {
+    FileDescriptor fd(-1);
+    struct stat info {};
+    if (const FileResult opened = OpenForReading(path, fd, info); !opened.ok()) return opened;
     if (version != nullptr) *version = VersionOf(fd.get(), info);
     // Read straight into a buffer of the file's size; the byte beyond it finds the end at once,
     // and the buffer grows only for a file that grows meanwhile.
@@ -619,6 +626,21 @@ class PosixPlatform final : public Platform {
       }
       if (size == 0) break;
       bytes.Resize(bytes.size() + static_cast<size_t>(size));
+    }
+    return {};
+  }
+
+  FileResult ReadFileBlocks(const std::u16string& path, size_t block_size,
+                            const std::function<bool(std::string_view)>& take) override {
+    FileDescriptor fd(-1);
+    struct stat info {};
+    if (const FileResult opened = OpenForReading(path, fd, info); !opened.ok()) return opened;
+    const std::unique_ptr<char[]> block(new char[block_size]);
+    for (;;) {
+      const ssize_t size = ::read(fd.get(), block.get(), block_size);
+      if (size < 0 && errno == EINTR) continue;
+      if (size < 0) return {WindowsError(errno), FileStep::kRead};
+      if (size == 0 || !take(std::string_view(block.get(), static_cast<size_t>(size)))) break;
     }
     return {};
   }

@@ -597,10 +597,8 @@ class Win32Platform final : public Platform {
 
   // Files -----------------------------------------------------------------
 
-  using Platform::ReadWholeFile;
-  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
-                           FileVersion* version) override {
-    bytes = ByteBuffer();
+  // Opens the file at `path` for reading into `file`: others may read it meanwhile, not write it.
+  FileResult OpenForReading(const std::u16string& path, UniqueHandle& file) {
     const std::wstring name = ToWide(path);
     HeldFileRetry retry;
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -609,12 +607,21 @@ class Win32Platform final : public Platform {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle != INVALID_HANDLE_VALUE || !retry.Again(GetLastError())) break;
     }
-    UniqueHandle file(handle);
+    file = UniqueHandle(handle);
     if (!file.valid()) return {GetLastError(), FileStep::kOpen};
     // A pipe or a device is no text file: it could block or never end.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
       return {kErrorAccessDenied, FileStep::kOpen, Refusal::kNotRegularFile};
     }
+    return {};
+  }
+
+  using Platform::ReadWholeFile;
+  FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
+                           FileVersion* version) override {
+    bytes = ByteBuffer();
+    UniqueHandle file(INVALID_HANDLE_VALUE);
+    if (const FileResult opened = OpenForReading(path, file); !opened.ok()) return opened;
     if (version != nullptr) {
       BY_HANDLE_FILE_INFORMATION info{};
       if (!GetFileInformationByHandle(file.get(), &info)) return {GetLastError(), FileStep::kOpen};
@@ -639,6 +646,22 @@ class Win32Platform final : public Platform {
       }
       if (read == 0) break;
       bytes.Resize(bytes.size() + read);
+    }
+    return {};
+  }
+
+  FileResult ReadFileBlocks(const std::u16string& path, size_t block_size,
+                            const std::function<bool(std::string_view)>& take) override {
+    UniqueHandle file(INVALID_HANDLE_VALUE);
+    if (const FileResult opened = OpenForReading(path, file); !opened.ok()) return opened;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(block_size, 1u << 30));
+    const std::unique_ptr<char[]> block(new char[chunk]);
+    for (;;) {
+      DWORD read = 0;
+      if (!ReadFile(file.get(), block.get(), chunk, &read, nullptr)) {
+        return {GetLastError(), FileStep::kRead};
+      }
+      if (read == 0 || !take(std::string_view(block.get(), read))) break;
     }
     return {};
   }

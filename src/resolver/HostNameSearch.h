@@ -20,6 +20,9 @@ class HostNameSearch {
   // Whether `line` holds the needle; true for every line when the needle is empty. `line` is a
   // view into the text, and each call's line starts after the line of the call before.
   bool FoundIn(std::string_view line);
+  // The position in the text of the first match at or after `from`, or the text's size where
+  // there is none; the needle is not empty.
+  size_t NextMatch(size_t from) const;
 
  private:
   // What a byte is compared with, eight at a time: (word | case_bit) ^ wanted is zero in a byte
@@ -32,9 +35,6 @@ class HostNameSearch {
 
   // Whether the needle stands at `pos` in the text.
   bool MatchesAt(size_t pos) const;
-  // The position of the first match at or after `from` in the text, or the text's size; the
-  // needle is not empty.
-  size_t NextMatch(size_t from) const;
 
   std::string needle_;  // with a to z mapped to A to Z
   std::string_view text_;
