@@ -165,6 +165,29 @@ TEST(ChangedMeanwhile, TheJsonDiffIsThatOfTheWalkThatLanded) {
   EXPECT_EQ(2, run.replaces);
 }
 
+// A walk again that makes no edit at all (the other program removed the block that /untag was
+// to remove) leaves no line of the walk before it in the JSON's diff.
+TEST(ChangedMeanwhile, AWalkAgainThatEditsNothingLeavesNoDiffOfTheWalkBefore) {
+  const std::string block =
+      "# >>> quarnel corp 000000000000 >>>\r\n0.0.0.0 a.example\r\n# <<< quarnel corp <<<\r\n";
+  // Lines after the block, so that its hunk is handed out before the walk ends.
+  std::string after;
+  for (int n = 0; n < 20; ++n) after += "# line " + std::to_string(n) + "\r\n";
+  FakeWindows windows;
+  windows.SetHosts("127.0.0.1 localhost\r\n" + block + after);
+  int replaces = 0;
+  windows.fake.before_replace = [&] {
+    if (++replaces == 1) windows.SetHosts("127.0.0.1 localhost\r\n" + after);
+  };
+  windows.fake.command_line = u"quarnel.exe /untag corp /json";
+  EXPECT_EQ(kExitSuccess, quarnel::Run());
+  EXPECT_EQ(1, replaces);
+  const nlohmann::json answer = nlohmann::json::parse(windows.fake.output);
+  EXPECT_EQ(false, answer["changed"]);
+  EXPECT_EQ("", answer["diff"]);
+  EXPECT_EQ("127.0.0.1 localhost\r\n" + after, windows.Hosts());
+}
+
 // A file that was missing must still be missing when it is written: one that another program
 // made meanwhile is read and edited, and the default text that /am writes before an entry file's
 // error does not go over it.

@@ -66,6 +66,7 @@ void EditTarget::EditHostsFile(HostsMissing missing, const HostsWalk& walk) {
       return;
     } catch (const EFileChanged&) {
       // Another program wrote the file after it was read: the edit is made again on its text.
+      Abandon();
     }
   }
   ReadAndWalk(missing, walk);
@@ -91,10 +92,16 @@ LineEdits& HostsFileTarget::Begin(const TextBytes& text, HostsBefore before,
   output_ = std::make_unique<TextOutput>(text, HostsPath(), protected_target,
                                          BytesBefore(text, before), HostsRead());
   if (!emit_diff_) return *output_;
-  if (diff_ && drop_diff_) drop_diff_();
   diff_ = HostsDiff(before, emit_diff_);
   both_ = std::make_unique<BothLineEdits>(*output_, *diff_);
   return *both_;
+}
+
+void HostsFileTarget::Abandon() {
+  both_.reset();
+  diff_.reset();
+  output_.reset();
+  if (drop_diff_) drop_diff_();
 }
 
 void HostsFileTarget::Finish() {

@@ -62,6 +62,9 @@ class EditTarget {
   virtual void Finish() = 0;
 
  protected:
+  // Forgets a walk whose write found the HOSTS file changed: its line edits are not the edit's,
+  // whether or not the next walk begins an edit.
+  virtual void Abandon() {}
   // The version of the HOSTS file that EditHostsFile read last, which a write must find still in
   // place; nothing for an edit begun without it (a restore, which replaces whatever is there).
   const std::optional<FileVersion>& HostsRead() const { return hosts_read_; }
@@ -77,7 +80,7 @@ class EditTarget {
 // very bytes already. Given `emit_diff`, it also hands out the edit as HostsDiffTarget does, so
 // that a run can tell what it wrote: the diff's lines are handed out as the walk goes, and are
 // the change only once Finish has written it; where the edit is begun again (the file changed
-// meanwhile), `drop_diff()` is called first: the lines handed out so far are no longer the edit.
+// meanwhile), `drop_diff()` is called: the lines handed out so far are no longer the edit.
 class HostsFileTarget final : public EditTarget {
  public:
   explicit HostsFileTarget(std::function<void(std::string_view)> emit_diff = nullptr,
@@ -91,6 +94,9 @@ class HostsFileTarget final : public EditTarget {
   void Finish() override;
   // Whether Finish changed the HOSTS file (false where the edit was never begun).
   bool Changed() const { return changed_; }
+
+ protected:
+  void Abandon() override;
 
  private:
   std::function<void(std::string_view)> emit_diff_;
