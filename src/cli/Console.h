@@ -48,8 +48,8 @@ class Utf8LineBatch {
 // A failure is not reported.
 void FlushConsoleOutput();
 
-// Prints `error` as one line, its kind, ": " and its message, and where it has a cause, the
-// cause's line. Raises EInOutError.
+// Prints `error` as one line, its kind, ": " and its message; then, where it has them, the line
+// of where its fault stands and the line of its cause. Raises EInOutError.
 void ReportError(const Exception& error);
 
 }  // namespace quarnel

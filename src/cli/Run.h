@@ -11,11 +11,13 @@ constexpr int kExitInvalidCommandLine = 2;
 // (/n) found that its edit would change the HOSTS file.
 constexpr int kExitNo = 3;
 // The edit could not be made now and may succeed later: another program held the file after the
-// retries, or another run of quarnel held it for the whole wait.
+// retries, another run of quarnel held it for the whole wait, or another program changed it
+// between the read and the replace on every try.
 constexpr int kExitTryLater = 4;
 
 // Sets HostsPath, splits the command line and runs the usage screen or the matching command.
-// Every error is reported as one line (and a line of its cause, where it has one) and gives
+// Every error is reported as one line (then the line of where it stands and the line of its
+// cause, where it has them) and gives
 // kExitError, or kExitTryLater for a cause that may pass; an error that cannot even be reported
 // escapes.
 int Run();

@@ -524,9 +524,12 @@ class PosixReplacement final : public FileReplacement {
       if (error != 0 || swapped_out != *expected_) {
         if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) !=
             0) {
-          // Another program's file stays under the temporary name, never removed by this run.
+          const int swap_error = errno;
+          // Another program's file stays beside the target, under a name that no sweep takes
+          // for a leftover of a killed run.
+          ::rename(temporary_.c_str(), (temporary_ + ".kept").c_str());
           temporary_left_ = false;
-          return {WindowsError(errno), FileStep::kReplace};
+          return {WindowsError(swap_error), FileStep::kReplace};
         }
         return error != 0 ? Fail(FileStep::kReplace, error)
                           : Abandon({kErrorChangedMeanwhile, FileStep::kReplace});

@@ -523,7 +523,12 @@ class Win32Replacement final : public FileReplacement {
   FileResult PutInPlace() {
     if (!TargetExists()) {
       if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return Fail(FileStep::kReplace, GetLastError());
+        DWORD error = GetLastError();
+        // Another program made the file after the check that it was still missing.
+        if (expected_ && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+          error = kErrorChangedMeanwhile;
+        }
+        return Fail(FileStep::kReplace, error);
       }
       temporary_left_ = false;
       return {};

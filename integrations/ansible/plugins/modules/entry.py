@@ -97,7 +97,8 @@ rc:
       the program would write.
     - 1 is an error, 2 a command line that the program refused, and 4 an edit that could not
       be made now and may succeed later (another program, or another run of quarnel, held the
-      HOSTS file); retry the task while it is 4, with C(until) on C(rc).
+      HOSTS file, or another program changed it on every try); retry the task while it is 4,
+      with C(until) on C(rc).
   returned: when the program ran
   type: int
   sample: 0
@@ -116,8 +117,10 @@ error:
     cause:
       description:
         - Why a file operation failed, where the system's error code tells it, else null.
-          C(held) (another program has the file open) and C(busy) (another run of quarnel held
-          it for 30 seconds) come with C(rc) 4; the program's documentation lists every cause.
+          C(held) (another program has the file open), C(busy) (another run of quarnel held
+          it for 30 seconds) and C(changed-meanwhile) (another program changed it between the
+          read and the write on every try) come with C(rc) 4; the program's documentation lists
+          every cause.
       type: str
       sample: held
     holders:
