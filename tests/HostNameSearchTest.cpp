@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "resolver/HostNameSearch.h"
+#include "text/HostNameSearch.h"
 
 namespace quarnel {
 namespace {

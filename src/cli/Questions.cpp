@@ -16,7 +16,7 @@
 #include "hosts/OwnedBlocks.h"
 #include "platform/Platform.h"
 #include "resolver/HostMask.h"
-#include "resolver/HostNameSearch.h"
+#include "text/HostNameSearch.h"
 #include "resolver/HostsCheck.h"
 #include "text/Utf.h"
 

@@ -10,7 +10,7 @@
 #include "hosts/EntryRecognition.h"
 #include "hosts/HostArgument.h"
 #include "platform/Platform.h"
-#include "resolver/HostNameSearch.h"
+#include "text/HostNameSearch.h"
 
 namespace quarnel {
 

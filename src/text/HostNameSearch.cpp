@@ -1,5 +1,5 @@
 // HostNameSearch.cpp: a search eight bytes at a time, with a to z folded to A to Z.
-#include "resolver/HostNameSearch.h"
+#include "text/HostNameSearch.h"
 
 #include <bit>
 #include <cassert>
