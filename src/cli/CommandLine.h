@@ -1,6 +1,7 @@
 // CommandLine.h: splitting the command line into arguments.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,14 @@ inline size_t ArgumentCount(const Arguments& arguments) { return arguments.size(
 inline const std::u16string& ArgumentAt(const Arguments& arguments, size_t n) {
   static const std::u16string kNone;
   return n < arguments.size() ? arguments[n] : kNone;
+}
+
+// `arguments` without their last `count` arguments, the note of a vanished empty one kept (a copy
+// made from the vector's iterators would lose it).
+inline Arguments ArgumentsWithoutLast(const Arguments& arguments, size_t count) {
+  Arguments kept(arguments.begin(), arguments.end() - static_cast<std::ptrdiff_t>(count));
+  kept.empty_vanished = arguments.empty_vanished;
+  return kept;
 }
 
 }  // namespace quarnel

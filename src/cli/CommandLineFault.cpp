@@ -157,8 +157,7 @@ std::u16string DescribeCommandLineFault(const Arguments& arguments) {
   }
   const size_t count = ArgumentCount(arguments);
   const bool json_last = count >= 2 && IsJsonFlag(ArgumentAt(arguments, count));
-  Arguments before_flag(arguments.begin(), arguments.end() - (json_last ? 1 : 0));
-  before_flag.empty_vanished = arguments.empty_vanished;
+  const Arguments before_flag = ArgumentsWithoutLast(arguments, json_last ? 1 : 0);
   if (json_last) {
     for (const CommandRow& row : rows) {
       if (row.word == lowered && !TakesJson(row) && !FindRowFault(row, before_flag)) {

@@ -319,8 +319,7 @@ const CommandRow* FindCommand(const Arguments& arguments) {
   // A last /json is the flag of a row that takes it and that the words before it run; only
   // where there is none is it an argument like any other.
   if (count >= 2 && IsJsonFlag(ArgumentAt(arguments, count))) {
-    Arguments before_flag(arguments.begin(), arguments.end() - 1);
-    before_flag.empty_vanished = arguments.empty_vanished;
+    const Arguments before_flag = ArgumentsWithoutLast(arguments, 1);
     for (const CommandRow& row : CommandTable()) {
       if (row.word != word || !TakesJson(row)) continue;
       const std::optional<RowFault> fault = FindRowFault(row, before_flag);

@@ -2,15 +2,21 @@
 // apart.
 #include "files/FailureCauses.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "platform/ErrorCodes.h"
 
 namespace quarnel {
 namespace {
 
 // "Access denied" has many sources: the platform's own refusals, a folder at the path, another
-// program that has the file open at the replace, the run's rights, the file's permissions.
+// program that has the file open at the replace, the run's rights, the file's permissions. The
+// programs that the system names as holding the file, where it was asked, go to `holders`.
 FailureCause CauseOfAccessDenied(Platform& platform, const std::u16string& path,
-                                 const FileResult& result) {
+                                 const FileResult& result,
+                                 std::optional<std::vector<FileHolder>>& holders) {
   switch (result.refusal) {
     case Refusal::kProtected:
       return FailureCause::kProtected;
@@ -27,9 +33,9 @@ FailureCause CauseOfAccessDenied(Platform& platform, const std::u16string& path,
   const bool exists = attributes != kInvalidAttributes;
   if (exists && (attributes & kAttributeDirectory) != 0) return FailureCause::kNone;
   // A file open elsewhere cannot be replaced, whatever the run's rights.
-  if (result.step == FileStep::kReplace && exists &&
-      (platform.IsOpenElsewhere(target) || !platform.GetFileHolders(target).empty())) {
-    return FailureCause::kHeld;
+  if (result.step == FileStep::kReplace && exists) {
+    holders = platform.GetFileHolders(target);
+    if (!holders->empty() || platform.IsOpenElsewhere(target)) return FailureCause::kHeld;
   }
   const TokenKind token_kind = platform.GetTokenKind();
   if (token_kind != TokenKind::kElevated) return CauseOfDeniedRights(token_kind);
@@ -43,6 +49,7 @@ FailureCause CauseOfAccessDenied(Platform& platform, const std::u16string& path,
 void SetFileFailureCause(Exception& error, const std::u16string& path, const FileResult& result) {
   Platform& platform = CurrentPlatform();
   FailureCause cause = FailureCause::kNone;
+  std::optional<std::vector<FileHolder>> holders;
   switch (result.error) {
     case kErrorSharingViolation:
     case kErrorLockViolation:
@@ -53,7 +60,7 @@ void SetFileFailureCause(Exception& error, const std::u16string& path, const Fil
       cause = FailureCause::kSecurityProduct;
       break;
     case kErrorAccessDenied:
-      cause = CauseOfAccessDenied(platform, path, result);
+      cause = CauseOfAccessDenied(platform, path, result, holders);
       break;
     case kErrorChangedMeanwhile:
       cause = FailureCause::kChangedMeanwhile;
@@ -62,7 +69,9 @@ void SetFileFailureCause(Exception& error, const std::u16string& path, const Fil
       break;
   }
   error.SetCause(cause);
-  if (cause == FailureCause::kHeld) error.SetHolders(platform.GetFileHolders(path));
+  if (cause == FailureCause::kHeld) {
+    error.SetHolders(holders ? std::move(*holders) : platform.GetFileHolders(path));
+  }
 }
 
 FailureCause CauseOfDeniedRights(TokenKind token_kind) {
