@@ -48,8 +48,8 @@ class HostNameIndex {
     uint32_t tag = 0;
   };
   std::vector<Slot> slots_;
-  // One bit per hash value modulo its size (four per slot), set for every name: a name whose bit
-  // is clear is absent without a look at the table, which for a large index is a cache miss.
+  // Four bits per slot, two of one word set for every name: a name whose two bits are not both
+  // set is absent without a look at the table, which for a large index is a cache miss.
   std::vector<uint64_t> filter_;
 };
 
