@@ -12,7 +12,6 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -32,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LargePages.h"
 #include "platform/Platform.h"
 #include "platform/WindowsErrorTexts.h"
 #include "text/Utf.h"
@@ -605,19 +605,6 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  // Asks the kernel to back the room of `bytes` with large pages where it spans some: a large file
-  // is then read into a few pages rather than thousands, each of which would cost a fault. Only a
-  // hint; where it is not taken, nothing changes.
-  static void AskForLargePages(ByteBuffer& bytes) {
-    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(bytes.data());
-    const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t last = (begin + bytes.capacity()) & ~(kLargePage - 1);
-    if (first < last) {
-      ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-  }
-
   using Platform::ReadWholeFile;
   FileResult ReadWholeFile(const std::u16string& path, ByteBuffer& bytes,
                            FileVersion* version) override {
@@ -629,7 +616,7 @@ class PosixPlatform final : public Platform {
     // and the buffer grows only for a file that grows meanwhile.
     bytes = ByteBuffer();
     bytes.Reserve(static_cast<size_t>(info.st_size) + 1);
-    AskForLargePages(bytes);
+    AdviseLargePages(bytes.data(), bytes.capacity());
     for (;;) {
       if (bytes.size() == bytes.capacity()) {
         bytes.Reserve(bytes.capacity() + std::max<size_t>(bytes.capacity() / 2, 4096));
