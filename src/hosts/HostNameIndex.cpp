@@ -1,4 +1,4 @@
-// HostNameIndex.cpp: linear probing over a table at most half full.
+// HostNameIndex.cpp: linear probing over a table at most three quarters full.
 #include "hosts/HostNameIndex.h"
 
 #include "hosts/EntryRecognition.h"
@@ -63,13 +63,17 @@ void HostNameIndex::Rehash(size_t slots) {
 
 void HostNameIndex::Reserve(size_t names) {
   size_t slots = slots_.empty() ? 64 : slots_.size();
-  while (names * 2 > slots) slots *= 2;
+  while (names * 4 > slots * 3) slots *= 2;
   if (slots != slots_.size()) Rehash(slots);
   names_.reserve(names);
 }
 
 uint32_t HostNameIndex::Insert(std::string_view name, uint64_t hash) {
-  if ((names_.size() + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+  // At most three quarters full: most probes end in the slot that the hash names or the next, and
+  // a table of a million names is half the memory of one kept half full.
+  if ((names_.size() + 1) * 4 > slots_.size() * 3) {
+    Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+  }
   const size_t slot = SlotOf(name, hash);
   if (slots_[slot].number == kNone) {
     slots_[slot] = {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(hash >> 32)};
