@@ -69,8 +69,8 @@ void HostNameIndex::Reserve(size_t names) {
 }
 
 uint32_t HostNameIndex::Insert(std::string_view name, uint64_t hash) {
-  // At most three quarters full: most probes end in the slot that the hash names or the next, and
-  // a table of a million names is half the memory of one kept half full.
+  // At most three quarters full: a probe then passes a few slots (eight to a cache line), and a
+  // table often takes half the memory that one kept at most half full would.
   if ((names_.size() + 1) * 4 > slots_.size() * 3) {
     Rehash(slots_.empty() ? 64 : slots_.size() * 2);
   }
