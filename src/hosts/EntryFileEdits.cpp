@@ -1,6 +1,8 @@
 // EntryFileEdits.cpp: AddEntriesFromFile and RemoveEntriesFromFile.
 #include "hosts/EntryFileEdits.h"
 
+#include <algorithm>
+
 #include "files/Errors.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostNameIndex.h"
@@ -41,6 +43,14 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
         if (before == HostsBefore::kNothing && target.Writes()) WriteDefaultHosts();
         throw;
       }
+      // Room for an entry on every line, made once: grown by doubling, the pairs and the names
+      // would for a moment hold their old and new room beside the HOSTS file.
+      const std::string_view entry_text = entry_file->Text();
+      const size_t lines =
+          static_cast<size_t>(std::count(entry_text.begin(), entry_text.end(), '\n')) + 1;
+      names.Reserve(lines);
+      pairs.reserve(lines);
+      last_pair.reserve(lines);
       EntryRecognizer recognizer(*entry_file);
       ForEachTextLine(*entry_file, [&](std::string_view line, bool) {
         const auto entry = recognizer.Recognize(line);
@@ -55,13 +65,24 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
     std::vector<bool> placed(names.size(), false);
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    // A line of plain bytes is an entry of a listed name only where its second word is one.
-    const auto listed = [&names](std::string_view line) {
-      const std::string_view name = SecondWordOfPlainLine(line);
-      return !name.empty() && names.Find(name) != HostNameIndex::kNone;
+    // A line of plain bytes is an entry of a listed name only where its second word is one. The
+    // word found last is remembered with its number, so that the line it is the host name of is
+    // not looked up in the index a second time (a view of this walk's text: no other line's host
+    // name starts where it does).
+    std::string_view probed;
+    uint32_t probed_name = HostNameIndex::kNone;
+    const auto listed = [&](std::string_view line) {
+      probed = SecondWordOfPlainLine(line);
+      probed_name = probed.empty() ? HostNameIndex::kNone : names.Find(probed);
+      return probed_name != HostNameIndex::kNone;
+    };
+    const auto number_of = [&](std::string_view host) {
+      if (host.empty()) return HostNameIndex::kNone;
+      if (host.data() == probed.data() && host.size() == probed.size()) return probed_name;
+      return names.Find(host);
     };
     ForEachHostsLineWanted(hosts, listed, output, [&](const HostsLine& line) {
-      const uint32_t name = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
+      const uint32_t name = number_of(line.host);
       if (name == HostNameIndex::kNone) {
         output.Keep(line.text);
       } else if (!placed[name]) {
@@ -96,13 +117,18 @@ void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    const auto is_listed = [&listed](std::string_view name) {
-      return listed.Find(name) != HostNameIndex::kNone;
-    };
-    // A line of plain bytes is an entry of a listed name only where its second word is one.
+    // A line of plain bytes is an entry of a listed name only where its second word is one. The
+    // word found last is remembered, as for /am, so that its line is not looked up again.
+    std::string_view probed;
+    bool probed_listed = false;
     const auto may_be_listed = [&](std::string_view line) {
-      const std::string_view name = SecondWordOfPlainLine(line);
-      return !name.empty() && is_listed(name);
+      probed = SecondWordOfPlainLine(line);
+      probed_listed = !probed.empty() && listed.Find(probed) != HostNameIndex::kNone;
+      return probed_listed;
+    };
+    const auto is_listed = [&](std::string_view host) {
+      if (host.data() == probed.data() && host.size() == probed.size()) return probed_listed;
+      return listed.Find(host) != HostNameIndex::kNone;
     };
     ForEachHostsLineWanted(hosts, may_be_listed, output, [&](const HostsLine& line) {
       if (line.host.empty() || !is_listed(line.host)) {

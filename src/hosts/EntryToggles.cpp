@@ -17,39 +17,40 @@ std::optional<EntrySpans> CommentedOutEntry(std::string_view line, EntryRecogniz
   return recognizer.Recognize(*rest);
 }
 
-// Whether a line of `hosts` is a disabled entry whose first host name is `host`. Only the lines
-// that hold the bytes of `host` can be one.
-bool HasDisabledEntryOf(const TextBytes& hosts, const HostArgument& host) {
-  bool found = false;
-  EntryRecognizer recognizer(hosts);
+// The lines of `hosts` that hold the bytes of `host` (ForEachLineHolding), in file order: the
+// only lines that can be an entry of it, disabled or not. Found in one search of the text, so that
+// the looks below and the write walk only these.
+std::vector<std::string_view> LinesHolding(const TextBytes& hosts, const HostArgument& host) {
+  std::vector<std::string_view> lines;
   ForEachLineHolding(
       hosts, host, [](std::string_view) {},
-      [&](std::string_view text) {
-        if (found) return;
-        const std::optional<EntrySpans> entry = CommentedOutEntry(text, recognizer);
-        found = entry && host.MatchesName(entry->host);
-      });
-  return found;
+      [&lines](std::string_view text) { lines.push_back(text); });
+  return lines;
 }
 
-// Whether `host` is active in `hosts`: an entry line that the resolver reads maps it, as the
-// questions see it (ForEachHostsEntry, HostsEntry::Reads).
-bool IsActive(const TextBytes& hosts, const HostArgument& host) {
-  bool active = false;
-  EntryRecognizer recognizer(hosts);
+// Whether one of `lines` is a disabled entry whose first host name is `host`.
+bool HasDisabledEntryOf(const std::vector<std::string_view>& lines, const HostArgument& host,
+                        EntryRecognizer& recognizer) {
+  for (const std::string_view text : lines) {
+    const std::optional<EntrySpans> entry = CommentedOutEntry(text, recognizer);
+    if (entry && host.MatchesName(entry->host)) return true;
+  }
+  return false;
+}
+
+// Whether `host` is active in `hosts`, of which `lines` are the lines that hold its bytes: an
+// entry line that the resolver reads maps it, as the questions see it (ForEachHostsEntry,
+// HostsEntry::Reads). Only such a line can map it.
+bool IsActive(const std::vector<std::string_view>& lines, const HostArgument& host,
+              EntryRecognizer& recognizer) {
   std::vector<std::string_view> names;
-  // Only the lines that hold the name's bytes can map it (ForEachLineHolding); once one is
-  // found, no other line needs to be recognized. Each is read as ForEachHostsEntry reads it.
-  ForEachLineHolding(
-      hosts, host, [](std::string_view) {},
-      [&](std::string_view text) {
-        if (active) return;
-        const std::optional<EntrySpans> spans = recognizer.Recognize(text);
-        if (!spans || !EntryAddress(HostsLine{text, spans->address, spans->host})) return;
-        EntryNames(text, spans->host, names);
-        active = HostsEntry{0, text, false, text, spans->address, names}.Reads(host.Bytes());
-      });
-  return active;
+  for (const std::string_view text : lines) {
+    const std::optional<EntrySpans> spans = recognizer.Recognize(text);
+    if (!spans || !EntryAddress(HostsLine{text, spans->address, spans->host})) continue;
+    EntryNames(text, spans->host, names);
+    if (HostsEntry{0, text, false, text, spans->address, names}.Reads(host.Bytes())) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -92,21 +93,29 @@ void EnableEntry(const std::u16string& host, EditTarget& target) {
     if (!host_argument.CanMatch()) return;  // such a name is on no line of the file
     // Looked for before anything is begun: where there is something to enable and the name is
     // active, nothing at all is written. A name active with nothing disabled is left as it is.
-    if (HasDisabledEntryOf(hosts, host_argument) && IsActive(hosts, host_argument)) {
+    // The text is searched once; the looks and the write go from one of its hits to the next.
+    const std::vector<std::string_view> holding = LinesHolding(hosts, host_argument);
+    EntryRecognizer recognizer(hosts);
+    if (HasDisabledEntryOf(holding, host_argument, recognizer) &&
+        IsActive(holding, host_argument, recognizer)) {
       throw EEntryActive(host, HostsFullPath());
     }
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    EntryRecognizer recognizer(hosts);
-    ForEachLineHolding(
-        hosts, host_argument, [&output](std::string_view lines) { output.KeepLines(lines); },
-        [&](std::string_view text) {
-          if (const auto entry = CommentedOutEntry(text, recognizer);
-              entry && host_argument.MatchesName(entry->host)) {
-            output.Replace(text, {*AfterDisableMark(text)});
-          } else {
-            output.Keep(text);
-          }
-        });
+    // The runs of lines between two hits go whole, as ForEachLineHolding passes them.
+    const std::string_view text_bytes = hosts.Text();
+    size_t pos = 0;
+    for (const std::string_view text : holding) {
+      const auto start = static_cast<size_t>(text.data() - text_bytes.data());
+      if (start != pos) output.KeepLines(text_bytes.substr(pos, start - pos));
+      if (const auto entry = CommentedOutEntry(text, recognizer);
+          entry && host_argument.MatchesName(entry->host)) {
+        output.Replace(text, {*AfterDisableMark(text)});
+      } else {
+        output.Keep(text);
+      }
+      pos = NextLineStart(text_bytes, start + text.size());
+    }
+    if (pos != text_bytes.size()) output.KeepLines(text_bytes.substr(pos));
     target.Finish();
   });
 }

@@ -1,4 +1,4 @@
-// HostNameIndex.cpp: linear probing over a table at most half full.
+// HostNameIndex.cpp: linear probing over a table at most three quarters full.
 #include "hosts/HostNameIndex.h"
 
 #include "hosts/EntryRecognition.h"
@@ -33,15 +33,22 @@ size_t HostNameIndex::SlotOf(std::string_view name, uint64_t hash) const {
   }
 }
 
-// The filter takes its bit from the middle of the hash, apart from the slot's and the tag's bits.
+// The filter takes a word from the middle of the hash, apart from the slot's and the tag's bits,
+// and two bits of that word from the bits below it: two bits of one word cost one fetch, and let
+// about half as many absent names through as one bit would.
+namespace {
+uint64_t FilterBits(uint64_t hash) {
+  return (uint64_t{1} << ((hash >> 8) & 63)) | (uint64_t{1} << ((hash >> 14) & 63));
+}
+}  // namespace
+
 void HostNameIndex::SetFilterBit(uint64_t hash) {
-  const size_t bit = (hash >> 20) & (filter_.size() * 64 - 1);
-  filter_[bit / 64] |= uint64_t{1} << (bit % 64);
+  filter_[(hash >> 20) & (filter_.size() - 1)] |= FilterBits(hash);
 }
 
 bool HostNameIndex::FilterBit(uint64_t hash) const {
-  const size_t bit = (hash >> 20) & (filter_.size() * 64 - 1);
-  return (filter_[bit / 64] >> (bit % 64)) & 1;
+  const uint64_t bits = FilterBits(hash);
+  return (filter_[(hash >> 20) & (filter_.size() - 1)] & bits) == bits;
 }
 
 void HostNameIndex::Rehash(size_t slots) {
@@ -56,13 +63,17 @@ void HostNameIndex::Rehash(size_t slots) {
 
 void HostNameIndex::Reserve(size_t names) {
   size_t slots = slots_.empty() ? 64 : slots_.size();
-  while (names * 2 > slots) slots *= 2;
+  while (names * 4 > slots * 3) slots *= 2;
   if (slots != slots_.size()) Rehash(slots);
   names_.reserve(names);
 }
 
 uint32_t HostNameIndex::Insert(std::string_view name, uint64_t hash) {
-  if ((names_.size() + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+  // At most three quarters full: a probe then passes a few slots (eight to a cache line), and a
+  // table often takes half the memory that one kept at most half full would.
+  if ((names_.size() + 1) * 4 > slots_.size() * 3) {
+    Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+  }
   const size_t slot = SlotOf(name, hash);
   if (slots_[slot].number == kNone) {
     slots_[slot] = {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(hash >> 32)};
@@ -75,7 +86,7 @@ uint32_t HostNameIndex::Insert(std::string_view name, uint64_t hash) {
 void HostNameIndex::Prefetch(uint64_t hash) const {
   if (slots_.empty()) return;
   __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-  __builtin_prefetch(&filter_[((hash >> 20) & (filter_.size() * 64 - 1)) / 64]);
+  __builtin_prefetch(&filter_[(hash >> 20) & (filter_.size() - 1)]);
 }
 
 uint32_t HostNameIndex::Find(std::string_view name) const {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LargePages.h"
+
 namespace quarnel {
 
 // Numbers distinct host names (views that must outlive the index) 0, 1, 2, ... in the order they
@@ -40,16 +42,17 @@ class HostNameIndex {
   void SetFilterBit(uint64_t hash);
   bool FilterBit(uint64_t hash) const;
 
-  std::vector<std::string_view> names_;
+  // The tables of a million names take tens of megabytes: backed by large pages where they can be.
+  std::vector<std::string_view, LargePageAllocator<std::string_view>> names_;
   // Per slot, kNone or a number, and the high half of its name's hash (so that most probes
   // compare no name); the size is a power of two.
   struct Slot {
     uint32_t number = kNone;
     uint32_t tag = 0;
   };
-  std::vector<Slot> slots_;
-  // One bit per hash value modulo its size (four per slot), set for every name: a name whose bit
-  // is clear is absent without a look at the table, which for a large index is a cache miss.
+  std::vector<Slot, LargePageAllocator<Slot>> slots_;
+  // Four bits per slot, two of one word set for every name: a name whose two bits are not both
+  // set is absent without a look at the table, which for a large index is a cache miss.
   std::vector<uint64_t> filter_;
 };
 

@@ -16,10 +16,11 @@ namespace quarnel {
 namespace {
 
 // Writes the lines of `text` to `path`: a UTF-8 file whose lines all end in CR LF is written as
-// it stands, anything else (a mark, UTF-16, other line breaks) as UTF-8 with CR LF.
+// it stands, in one piece found to be so eight bytes at a time, anything else (a mark, UTF-16,
+// other line breaks) as UTF-8 with CR LF, as Keep of each line writes it.
 void WriteTextCopy(const std::u16string& path, const TextBytes& text) {
   TextOutput output(text, path, ProtectedTarget::kRefuse);
-  ForEachTextLine(text, [&output](std::string_view line, bool) { output.Keep(line); });
+  output.KeepLines(text.Text());
   output.Finish();
 }
 

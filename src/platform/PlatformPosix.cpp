@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/LargePages.h"
 #include "platform/Platform.h"
 #include "platform/WindowsErrorTexts.h"
 #include "text/Utf.h"
@@ -424,12 +425,14 @@ class PosixReplacement final : public FileReplacement {
   FileResult CheckTarget(ProtectedTarget protected_target) {
     target_exists_ = ::lstat(target_.c_str(), &target_info_) == 0;
     if (!target_exists_) {
-      return errno == ENOENT ? FileResult{} : FileResult{WindowsError(errno, target_), FileStep::kCreate};
+      return errno == ENOENT ? FileResult{}
+                             : FileResult{WindowsError(errno, target_), FileStep::kCreate};
     }
     if (!S_ISREG(target_info_.st_mode)) {
       return {kErrorAccessDenied, FileStep::kCreate, Refusal::kNotRegularFile};
     }
-    target_fd_ = FileDescriptor(::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    target_fd_ =
+        FileDescriptor(::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!target_fd_.valid()) return {WindowsError(errno, target_), FileStep::kCreate};
     if (::fstat(target_fd_.get(), &target_info_) != 0 || !S_ISREG(target_info_.st_mode)) {
       return {kErrorAccessDenied, FileStep::kCreate, Refusal::kNotRegularFile};
@@ -616,6 +619,7 @@ class PosixPlatform final : public Platform {
     // and the buffer grows only for a file that grows meanwhile.
     bytes = ByteBuffer();
     bytes.Reserve(static_cast<size_t>(info.st_size) + 1);
+    AdviseLargePages(bytes.data(), bytes.capacity());
     for (;;) {
       if (bytes.size() == bytes.capacity()) {
         bytes.Reserve(bytes.capacity() + std::max<size_t>(bytes.capacity() / 2, 4096));

@@ -56,13 +56,13 @@ class FamilyNames {
 
   std::string_view text_;
   HostNameIndex index_;
-  std::vector<size_t> first_lines_;  // by the names' numbers in `index_`
+  std::vector<size_t, LargePageAllocator<size_t>>
+      first_lines_;  // by the names' numbers in `index_`
 };
 
 // The words of a duplicate: the line that the resolver uses, and both addresses where they
 // differ.
-std::string DuplicateWords(std::string_view name, const Listing& earlier,
-                           std::string_view address);
+std::string DuplicateWords(std::string_view name, const Listing& earlier, std::string_view address);
 
 // The walk's findings in line order. A name of an entry waits a few names long before it goes
 // into its family's index, so that its slot is fetched from memory meanwhile (a large index
@@ -70,7 +70,7 @@ std::string DuplicateWords(std::string_view name, const Listing& earlier,
 class DuplicateIndex {
  public:
   DuplicateIndex(const std::function<void(const Finding&)>& report, std::string_view text,
-          size_t expected_names)
+                 size_t expected_names)
       : report_(report), ipv4_names_(text, expected_names), ipv6_names_(text, 0) {}
 
   // Reports the finding, or keeps it until the names of earlier lines are in their index.
@@ -136,6 +136,5 @@ class DuplicateIndex {
   size_t pending_start_ = 0, pending_size_ = 0;
   std::deque<Finding> waiting_;
 };
-
 
 }  // namespace quarnel

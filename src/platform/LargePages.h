@@ -1,0 +1,47 @@
+// LargePages.h: a hint that a large block of memory be backed by large pages, and an allocator
+// that gives it for the blocks of a container.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace quarnel {
+
+// Asks the system to back the `size` bytes at `data`, not touched yet, with large pages where
+// they span some: a block of many megabytes is then faulted in a few pages rather than thousands,
+// each fault costing more than the bytes it brings. Only a hint (on Linux; elsewhere nothing):
+// where it is not taken, nothing changes. Only the large pages wholly inside the block are asked
+// for, so that no page beyond it is ever backed.
+inline void AdviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] size_t size) {
+#if defined(__linux__)
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t last = (begin + size) & ~(kLargePage - 1);
+  if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+// The standard allocator, but every block it hands out is advised to be backed by large pages
+// (AdviseLargePages): for the tables of an index that grows to many megabytes.
+template <typename T>
+struct LargePageAllocator {
+  using value_type = T;
+  LargePageAllocator() = default;
+  template <typename U>
+  LargePageAllocator(const LargePageAllocator<U>&) {}  // NOLINT: converts as std::allocator does
+  T* allocate(size_t count) {
+    void* const block = ::operator new(count * sizeof(T));
+    AdviseLargePages(block, count * sizeof(T));
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, size_t) { ::operator delete(block); }
+  friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) { return true; }
+};
+
+}  // namespace quarnel
