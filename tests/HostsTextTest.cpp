@@ -84,18 +84,58 @@ TEST(HostsText, LinesWithAnUnpairedSurrogateAreNoEntries) {
   EXPECT_EQ((std::vector<std::string>{"", "b"}), hosts);
 }
 
+// The lines that a walk keeps, in order.
+struct KeptLines final : LineEdits {
+  std::vector<std::string> lines;
+  void Keep(std::string_view line) override { lines.emplace_back(line); }
+  void Replace(std::string_view, std::initializer_list<std::string_view>) override {}
+  void Drop(std::string_view) override {}
+  void Add(std::initializer_list<std::string_view>) override {}
+};
+
+// Holds a shortcut walk over `text`, `walk(kept, visit)`, against the plain walk: the lines it
+// visits and the runs it keeps give back every line in order, each visited line recognized as the
+// plain walk recognizes it, and every line that `acts_on` is visited.
+template <typename Walk>
+void ExpectShortcutAgreesWithThePlainWalk(const TextBytes& text, Walk walk,
+                                          const std::function<bool(const HostsLine&)>& acts_on) {
+  std::vector<HostsLine> plain;
+  ForEachHostsLine(text, [&](const HostsLine& line) { plain.push_back(line); });
+  KeptLines kept;
+  std::vector<std::string> lines;
+  std::vector<bool> visited;
+  const auto take_kept = [&] {
+    for (const std::string& line : kept.lines) {
+      lines.push_back(line);
+      visited.push_back(false);
+    }
+    kept.lines.clear();
+  };
+  walk(kept, [&](const HostsLine& line) {
+    take_kept();
+    const size_t at = lines.size();
+    ASSERT_LT(at, plain.size());
+    EXPECT_EQ(plain[at].text, line.text);
+    EXPECT_EQ(plain[at].address, line.address);
+    EXPECT_EQ(plain[at].host, line.host);
+    lines.emplace_back(line.text);
+    visited.push_back(true);
+  });
+  take_kept();
+  ASSERT_EQ(plain.size(), lines.size());
+  for (size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(plain[i].text, lines[i]);
+    if (acts_on(plain[i])) {
+      EXPECT_TRUE(visited[i]) << "line " << i;
+    }
+  }
+}
+
 // The edits' shortcut (ForEachHostsLineHolding) against the plain walk: the lines it visits and
 // the runs it keeps give back every line in order, and every line whose first host name or
 // address is the needle, in any letter case of a to z, is among those visited, recognized as the
 // plain walk recognizes it.
 TEST(HostsText, TheEditsVisitEveryLineThatCanHoldTheNeedleAndKeepTheOthersInRuns) {
-  struct Recorded final : LineEdits {
-    std::vector<std::string> lines;
-    void Keep(std::string_view line) override { lines.emplace_back(line); }
-    void Replace(std::string_view, std::initializer_list<std::string_view>) override {}
-    void Drop(std::string_view) override {}
-    void Add(std::initializer_list<std::string_view>) override {}
-  };
   const std::string texts[] = {
       "1.1.1.1 Host.A\r\n# 1.1.1.1 host.a\r\n2.2.2.2 other host.a\r\n1.1.1.1 host.ab\r\n",
       "x\nhost.a\r1.1.1.1 HOST.A\n\n\t1.1.1.1\thost.a # c\r\n::1 host.a",
@@ -113,40 +153,18 @@ TEST(HostsText, TheEditsVisitEveryLineThatCanHoldTheNeedleAndKeepTheOthersInRuns
                                     u"host",   u"",       u"a\r\nb",  u"\xD800", u"absent"};
   for (const std::string& bytes : texts) {
     const TextBytes text = DecodeTextBytes(bytes);
-    std::vector<HostsLine> plain;
-    ForEachHostsLine(text, [&](const HostsLine& line) { plain.push_back(line); });
     for (const std::u16string& needle : needles) {
       SCOPED_TRACE(testing::Message() << bytes << " / " << ToUtf8(needle));
       const HostArgument argument(needle);
-      Recorded kept;
-      std::vector<std::string> lines;
-      std::vector<bool> visited;
-      const auto take_kept = [&] {
-        for (const std::string& line : kept.lines) {
-          lines.push_back(line);
-          visited.push_back(false);
-        }
-        kept.lines.clear();
-      };
-      ForEachHostsLineHolding(text, argument, kept, [&](const HostsLine& line) {
-        take_kept();
-        const size_t at = lines.size();
-        ASSERT_LT(at, plain.size());
-        EXPECT_EQ(plain[at].text, line.text);
-        EXPECT_EQ(plain[at].address, line.address);
-        EXPECT_EQ(plain[at].host, line.host);
-        lines.emplace_back(line.text);
-        visited.push_back(true);
-      });
-      take_kept();
-      ASSERT_EQ(plain.size(), lines.size());
-      for (size_t i = 0; i < plain.size(); ++i) {
-        EXPECT_EQ(plain[i].text, lines[i]);
-        if (IsEntryOf(plain[i], argument) ||
-            (!plain[i].host.empty() && argument.MatchesExactly(plain[i].address))) {
-          EXPECT_TRUE(visited[i]) << "line " << i;
-        }
-      }
+      ExpectShortcutAgreesWithThePlainWalk(
+          text,
+          [&](LineEdits& kept, const std::function<void(const HostsLine&)>& visit) {
+            ForEachHostsLineHolding(text, argument, kept, visit);
+          },
+          [&](const HostsLine& line) {
+            return IsEntryOf(line, argument) ||
+                   (!line.host.empty() && argument.MatchesExactly(line.address));
+          });
     }
   }
 }
@@ -155,13 +173,6 @@ TEST(HostsText, TheEditsVisitEveryLineThatCanHoldTheNeedleAndKeepTheOthersInRuns
 // comes back in order, and every entry whose first host name is wanted is visited, recognized
 // as the plain walk recognizes it.
 TEST(HostsText, TheBulkEditsVisitEveryEntryOfAWantedNameAndKeepTheOthersInRuns) {
-  struct Recorded final : LineEdits {
-    std::vector<std::string> lines;
-    void Keep(std::string_view line) override { lines.emplace_back(line); }
-    void Replace(std::string_view, std::initializer_list<std::string_view>) override {}
-    void Drop(std::string_view) override {}
-    void Add(std::initializer_list<std::string_view>) override {}
-  };
   const std::string texts[] = {
       "1.1.1.1 Host.A\r\n# 1.1.1.1 host.a\r\n2.2.2.2 other host.a\r\n1.1.1.1 host.b#c\r\n",
       "x\nhost.a\r1.1.1.1 HOST.A\n\n\t1.1.1.1\thost.a # c\r\n::1 host.b",
@@ -199,36 +210,12 @@ TEST(HostsText, TheBulkEditsVisitEveryEntryOfAWantedNameAndKeepTheOthersInRuns) 
     for (const Walk& walk : walks) {
       SCOPED_TRACE(bytes);
       const TextBytes text = DecodeTextBytes(bytes);
-      std::vector<HostsLine> plain;
-      ForEachHostsLine(text, [&](const HostsLine& line) { plain.push_back(line); });
-      Recorded kept;
-      std::vector<std::string> lines;
-      std::vector<bool> visited;
-      const auto take_kept = [&] {
-        for (const std::string& line : kept.lines) {
-          lines.push_back(line);
-          visited.push_back(false);
-        }
-        kept.lines.clear();
-      };
-      ForEachHostsLineWanted(text, walk.may_want, kept, [&](const HostsLine& line) {
-        take_kept();
-        const size_t at = lines.size();
-        ASSERT_LT(at, plain.size());
-        EXPECT_EQ(plain[at].text, line.text);
-        EXPECT_EQ(plain[at].address, line.address);
-        EXPECT_EQ(plain[at].host, line.host);
-        lines.emplace_back(line.text);
-        visited.push_back(true);
-      });
-      take_kept();
-      ASSERT_EQ(plain.size(), lines.size());
-      for (size_t i = 0; i < plain.size(); ++i) {
-        EXPECT_EQ(plain[i].text, lines[i]);
-        if (walk.acts_on(plain[i])) {
-          EXPECT_TRUE(visited[i]) << "line " << i;
-        }
-      }
+      ExpectShortcutAgreesWithThePlainWalk(
+          text,
+          [&](LineEdits& kept, const std::function<void(const HostsLine&)>& visit) {
+            ForEachHostsLineWanted(text, walk.may_want, kept, visit);
+          },
+          walk.acts_on);
     }
   }
 }
