@@ -229,8 +229,7 @@ class FirstMappings {
   }
 
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
-  // the block's: in file order.
-  // Takes them out of the mappings, without a copy.
+  // the block's: in file order, taken out of the mappings without a copy.
   std::vector<ShadowedName> TakeBefore(size_t block_line) {
     std::erase_if(first_, [&](const ShadowedName& name) { return name.line_number >= block_line; });
     return std::move(first_);
