@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <optional>
+#include <string>
 
 #include "cli/AddressCheck.h"
 #include "cli/CommandLine.h"
@@ -28,9 +29,13 @@ void ReportShadowedNames(const EditReport& report) {
   if (!report.block) return;
   const BlockOutcome& outcome = *report.block;
   Utf8LineBatch lines;
+  // Each line is written into the same string, which allocates no more once it is long enough.
+  std::string line;
   for (const ShadowedName& name : outcome.shadowed) {
-    lines.Add("Line " + std::to_string(name.line_number) + " maps " + name.name + " to " +
-              name.address + " before block " + outcome.tag + ", so Windows uses that line");
+    line.assign("Line ").append(std::to_string(name.line_number)).append(" maps ");
+    line.append(name.name).append(" to ").append(name.address).append(" before block ");
+    line.append(outcome.tag).append(", so Windows uses that line");
+    lines.Add(line);
   }
   lines.Finish();
 }

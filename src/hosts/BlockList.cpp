@@ -1,13 +1,13 @@
 // BlockList.cpp: reading and checking the entry list of a block.
 #include "hosts/BlockList.h"
 
-#include <map>
-#include <utility>
+#include <algorithm>
 
 #include "files/Errors.h"
 #include "files/FileBytes.h"
 #include "hosts/BlockMarkers.h"
 #include "hosts/EntryRecognition.h"
+#include "hosts/HostNameIndex.h"
 #include "hosts/HostsEntries.h"
 #include "platform/Platform.h"
 #include "text/Ascii.h"
@@ -89,8 +89,13 @@ std::optional<BlockEntry> ParseBlockEntry(std::string_view line) {
 
 std::vector<std::string> BlockLinesOfList(const TextBytes& list, const std::u16string& shown_path) {
   std::vector<std::string> lines;
-  // The first line of each name in each address family.
-  std::map<std::pair<AddressFamily, std::string>, size_t> first_lines;
+  const std::string_view text = list.Text();
+  const size_t line_count = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  lines.reserve(line_count);
+  // The first line of each name in each address family: an index of the names (views of
+  // `list`) per family, and the line of each number.
+  HostNameIndex ipv4_names, ipv6_names;
+  std::vector<size_t> ipv4_first_lines, ipv6_first_lines;
   size_t line_number = 0;
   bool has_entry = false;
   ForEachTextLine(list, [&](std::string_view line, bool unpaired) {
@@ -111,13 +116,19 @@ std::vector<std::string> BlockLinesOfList(const TextBytes& list, const std::u16s
       throw EEntryList(LineWords(line_number, shown_path) +
                        u" is neither an entry that Windows reads, a comment nor a blank line");
     }
+    const bool ipv6 = entry->family == AddressFamily::kIpv6;
+    HostNameIndex& names = ipv6 ? ipv6_names : ipv4_names;
+    std::vector<size_t>& first_lines = ipv6 ? ipv6_first_lines : ipv4_first_lines;
+    // Room for a name on every line of the list, made once in each family the list maps in.
+    if (names.size() == 0) names.Reserve(line_count);
     for (const std::string_view name : entry->names) {
-      const auto [first, inserted] =
-          first_lines.try_emplace({entry->family, LowerAscii(name)}, line_number);
-      if (!inserted) {
+      const uint32_t number = names.Insert(name);
+      if (number == first_lines.size()) {
+        first_lines.push_back(line_number);
+      } else {
         throw EEntryList(LineWords(line_number, shown_path) + u" maps \"" +
                          FromUtf8Lenient(name) + u"\" again, which line " +
-                         FromUtf8Lenient(std::to_string(first->second)) +
+                         FromUtf8Lenient(std::to_string(first_lines[number])) +
                          u" maps already; Windows would never read it");
       }
     }

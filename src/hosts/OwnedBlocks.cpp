@@ -2,6 +2,7 @@
 #include "hosts/OwnedBlocks.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <map>
 #include <unordered_map>
@@ -138,6 +139,8 @@ class FirstMappings {
     for (const std::string& line : block_lines) {
       if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
         Family& family = entry->family == AddressFamily::kIpv6 ? ipv6_ : ipv4_;
+        // Room for a name on every line, made once in each family the block maps in.
+        if (family.index.size() == 0) family.index.Reserve(block_lines.size());
         for (const std::string_view name : entry->names) {
           family.index.Insert(name);
           family.filter.Add(name);
@@ -146,6 +149,9 @@ class FirstMappings {
     }
     ipv4_.found.resize(ipv4_.index.size());
     ipv6_.found.resize(ipv6_.index.size());
+    // Room for every name at once: the pages that no mapping fills are never touched, where
+    // doubling would copy thousands of them.
+    first_.reserve(ipv4_.index.size() + ipv6_.index.size());
   }
 
   // Takes line `line_number` of the walk, `line`, which has plain bytes where `plain` says
@@ -156,7 +162,7 @@ class FirstMappings {
     const std::optional<EntrySpans> spans = recognizer.Recognize(line);
     if (!spans) return;
     // A strict address of the resolver's is IPv6 exactly when it holds a colon.
-    Family& family = spans->address.find(':') != std::string_view::npos ? ipv6_ : ipv4_;
+    Family& family = HoldsColon(spans->address) ? ipv6_ : ipv4_;
     if (family.index.size() == 0) return;
     EntryNames(line, spans->host, names_);
     const size_t read = std::min(names_.size(), kNamesReadPerLine);
@@ -183,7 +189,7 @@ class FirstMappings {
     const size_t address_begin = pos;
     pos = WordEnd(line, pos, false);
     const std::string_view address = line.substr(address_begin, pos - address_begin);
-    const Family& family = address.find(':') != std::string_view::npos ? ipv6_ : ipv4_;
+    const Family& family = HoldsColon(address) ? ipv6_ : ipv4_;
     if (family.index.size() == 0) return false;
     for (size_t count = 0; count < kNamesReadPerLine; ++count) {
       while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
@@ -194,6 +200,15 @@ class FirstMappings {
       if (!family.filter.MayHold(word)) continue;
       const uint32_t number = family.index.Find(word);
       if (number != HostNameIndex::kNone && !family.found[number]) return true;
+    }
+    return false;
+  }
+
+  // Whether `address`, a few bytes, holds a colon: a loop, where a call to memchr per line of the
+  // walk would cost more than the look.
+  static bool HoldsColon(std::string_view address) {
+    for (const char c : address) {
+      if (c == ':') return true;
     }
     return false;
   }
@@ -214,13 +229,10 @@ class FirstMappings {
   }
 
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
-  // the block's: in file order.
-  std::vector<ShadowedName> Before(size_t block_line) const {
-    std::vector<ShadowedName> shadowed;
-    for (const ShadowedName& name : first_) {
-      if (name.line_number < block_line) shadowed.push_back(name);
-    }
-    return shadowed;
+  // the block's: in file order, taken out of the mappings without a copy.
+  std::vector<ShadowedName> TakeBefore(size_t block_line) {
+    std::erase_if(first_, [&](const ShadowedName& name) { return name.line_number >= block_line; });
+    return std::move(first_);
   }
 
  private:
@@ -350,14 +362,30 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
   BlockScanner scanner;
   FirstMappings first_mappings(lines);
   EntryRecognizer recognizer(hosts);
-  // Where the lines that may be markers start, by line number: every line that the write below
-  // goes to (a marker, the first line of a section owned to the end) is one of them.
+  // Where the lines that the scan keeps start, by line number: every line that the write below
+  // goes to (a marker, the first line of a section owned to the end) is one of them. A section's
+  // first line is kept when the line two after it tells it: the last three lines that may be
+  // markers wait in `recent` (a file may hold tens of thousands of comment lines, none of them
+  // kept).
   std::vector<std::pair<size_t, size_t>> hash_lines;
+  std::array<std::pair<size_t, size_t>, 3> recent{};
+  size_t kept = 0;
   for (size_t start = 0; start != text.size();) {
     bool plain = false;
     const size_t end = PlainLineEnd(text, start, plain);
     const std::string_view line = text.substr(start, end - start);
-    if (scanner.Add(line)) hash_lines.emplace_back(scanner.LineCount(), start);
+    if (scanner.Add(line)) {
+      recent = {recent[1], recent[2], {scanner.LineCount(), start}};
+      if (scanner.KeptLines() != kept) {
+        kept = scanner.KeptLines();
+        for (const auto& hash_line : recent) {
+          if (hash_line.first != 0 &&
+              (hash_lines.empty() || hash_line.first > hash_lines.back().first)) {
+            hash_lines.push_back(hash_line);
+          }
+        }
+      }
+    }
     first_mappings.Add(scanner.LineCount(), line, plain, recognizer);
     start = NextLineStart(text, end);
   }
@@ -368,7 +396,7 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
   outcome.tag = span ? std::string(span->tag) : tag_bytes;
   outcome.begin_line = span ? span->begin_line : scan.new_block_line;
   outcome.end_line = outcome.begin_line + lines.size() + 1;
-  outcome.shadowed = first_mappings.Before(outcome.begin_line);
+  outcome.shadowed = first_mappings.TakeBefore(outcome.begin_line);
   BlockHash hash;
   for (const std::string& line : lines) hash.AddLine(line);
   const std::string begin_marker = BeginMarkerLine(outcome.tag, hash.Digits());

@@ -43,6 +43,10 @@ class BlockScanner {
   BlockScan Finish() const;
   // How many lines were added so far: the number of the last one.
   size_t LineCount() const { return scan_.line_count; }
+  // How many lines the scan kept so far: markers, lines near one, first lines of sections. Only an
+  // Add that says the line may be a marker changes it, and the line it keeps is that one or, for
+  // a section told by its third line, the line two before it, which Add said the same of.
+  size_t KeptLines() const { return scan_.markers.size() + tail_sections_.size(); }
 
  private:
   BlockScan scan_;
