@@ -8,6 +8,7 @@
 #include "files/TextOutput.h"
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostsText.h"
+#include "hosts/ListedLineWalk.h"
 #include "text/Utf.h"
 
 namespace quarnel {
@@ -216,6 +217,59 @@ TEST(HostsText, TheBulkEditsVisitEveryEntryOfAWantedNameAndKeepTheOthersInRuns) 
             ForEachHostsLineWanted(text, walk.may_want, kept, visit);
           },
           walk.acts_on);
+    }
+  }
+}
+
+// The bulk edits' look ahead (ForEachHostsLineListed), on one thread and with the text's second
+// half looked at by another, against the plain walk: every line comes back in order, every entry
+// of an indexed name is visited with its number, recognized as the plain walk recognizes it. The
+// long text has lines of every kind in turn, more of them than the look runs ahead.
+TEST(HostsText, TheListedWalkVisitsEveryEntryOfAnIndexedNameWithItsNumber) {
+  const std::string kinds[] = {
+      "0.0.0.0 Host.A",      "# 1.1.1.1 host.a",         "2.2.2.2 other host.a",
+      "1.1.1.1 host.b#c",    "\t1.1.1.1\tHOST.B # c",    "x host.a",
+      "1.1.1.1 h\xC3\xA9",   "1.1.1.1\vhost.a",          "1.1.1.1 " + std::string(5000, 'x'),
+      "::1 h",               "",                         "1.1.1.1 host.c host.a",
+      "999.1.1.1 host.a",    "1.1.1.1 absent.example",   "1.1.1.1 host.a",
+  };
+  std::string long_text;
+  for (int i = 0; i < 40; ++i) {
+    long_text += kinds[i % std::size(kinds)] + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  const std::string texts[] = {
+      long_text,
+      long_text + "1.1.1.1 host.b",
+      "x\nhost.a\r1.1.1.1 HOST.A\n\n\t1.1.1.1\thost.a # c\r\n::1 host.b",
+      std::string("\xFF\xFE"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0 \0h\0\n\0h\0",
+                  22),
+      "",
+  };
+  HostNameIndex names;
+  for (const std::string_view name : {"host.a", "HOST.B", "h", "h\xC3\xA9"}) names.Insert(name);
+  for (const std::string& bytes : texts) {
+    for (const size_t split_bytes : {kSplitLookBytes, size_t{1}}) {
+      SCOPED_TRACE(testing::Message() << bytes << " / split from " << split_bytes);
+      const TextBytes text = DecodeTextBytes(bytes);
+      ExpectShortcutAgreesWithThePlainWalk(
+          text,
+          [&](LineEdits& kept, const std::function<void(const HostsLine&)>& visit) {
+            ForEachHostsLineListed(
+                text, names, kept,
+                [&](const HostsLine& line, uint32_t number) {
+                  EXPECT_EQ(line.host.empty() ? HostNameIndex::kNone : names.Find(line.host),
+                            number);
+                  visit(line);
+                },
+                split_bytes);
+          },
+          [&](const HostsLine& line) {
+            return !line.host.empty() && names.Find(line.host) != HostNameIndex::kNone;
+          });
     }
   }
 }

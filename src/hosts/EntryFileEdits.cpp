@@ -7,6 +7,7 @@
 #include "hosts/DefaultHosts.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsText.h"
+#include "hosts/ListedLineWalk.h"
 
 namespace quarnel {
 namespace {
@@ -65,24 +66,7 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
     std::vector<bool> placed(names.size(), false);
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    // A line of plain bytes is an entry of a listed name only where its second word is one. The
-    // word found last is remembered with its number, so that the line it is the host name of is
-    // not looked up in the index a second time (a view of this walk's text: no other line's host
-    // name starts where it does).
-    std::string_view probed;
-    uint32_t probed_name = HostNameIndex::kNone;
-    const auto listed = [&](std::string_view line) {
-      probed = SecondWordOfPlainLine(line);
-      probed_name = probed.empty() ? HostNameIndex::kNone : names.Find(probed);
-      return probed_name != HostNameIndex::kNone;
-    };
-    const auto number_of = [&](std::string_view host) {
-      if (host.empty()) return HostNameIndex::kNone;
-      if (host.data() == probed.data() && host.size() == probed.size()) return probed_name;
-      return names.Find(host);
-    };
-    ForEachHostsLineWanted(hosts, listed, output, [&](const HostsLine& line) {
-      const uint32_t name = number_of(line.host);
+    ForEachHostsLineListed(hosts, names, output, [&](const HostsLine& line, uint32_t name) {
       if (name == HostNameIndex::kNone) {
         output.Keep(line.text);
       } else if (!placed[name]) {
@@ -117,21 +101,8 @@ void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    // A line of plain bytes is an entry of a listed name only where its second word is one. The
-    // word found last is remembered, as for /am, so that its line is not looked up again.
-    std::string_view probed;
-    bool probed_listed = false;
-    const auto may_be_listed = [&](std::string_view line) {
-      probed = SecondWordOfPlainLine(line);
-      probed_listed = !probed.empty() && listed.Find(probed) != HostNameIndex::kNone;
-      return probed_listed;
-    };
-    const auto is_listed = [&](std::string_view host) {
-      if (host.data() == probed.data() && host.size() == probed.size()) return probed_listed;
-      return listed.Find(host) != HostNameIndex::kNone;
-    };
-    ForEachHostsLineWanted(hosts, may_be_listed, output, [&](const HostsLine& line) {
-      if (line.host.empty() || !is_listed(line.host)) {
+    ForEachHostsLineListed(hosts, listed, output, [&](const HostsLine& line, uint32_t name) {
+      if (name == HostNameIndex::kNone) {
         output.Keep(line.text);
       } else {
         output.Drop(line.text);

@@ -7,16 +7,36 @@
 
 namespace quarnel {
 
+namespace {
+
+// The last one to eight bytes of `name` (not empty) as one word, read with loads of fixed size,
+// which the processor forwards from memory where a copy of a varying size would stall it: the
+// eight bytes that end the name where it has eight, else two overlapping four-byte halves or
+// three single bytes. Two names of one size give the same word only where they have the same
+// bytes.
+uint64_t LastWordOf(std::string_view name) {
+  const char* const end = name.data() + name.size();
+  if (name.size() >= 8) return LoadEightBytes(end - 8);
+  if (name.size() >= 4) {
+    return LoadBytes(name.data(), 4) | (LoadBytes(end - 4, 4) << 32);
+  }
+  return LoadBytes(name.data(), 1) | (LoadBytes(name.data() + name.size() / 2, 1) << 8) |
+         (LoadBytes(end - 1, 1) << 16);
+}
+
+}  // namespace
+
 uint64_t HostNameIndex::Hash(std::string_view name) {
-  // Eight bytes at a time, with a to z folded to A to Z as SameHostName compares them.
+  // Eight bytes at a time, with a to z folded to A to Z as SameHostName compares them; the size
+  // goes in first, so that the last word may overlap the ones before it.
   uint64_t hash = 0x9E3779B97F4A7C15ULL ^ name.size();
-  while (!name.empty()) {
-    const size_t size = name.size() < 8 ? name.size() : 8;
-    const uint64_t word = LoadBytes(name.data(), size);
-    name.remove_prefix(size);
+  const auto mix = [&hash](uint64_t word) {
     hash = (hash ^ UpperAsciiWord(word)) * 0xFF51AFD7ED558CCDULL;
     hash ^= hash >> 32;
-  }
+  };
+  size_t pos = 0;
+  for (; name.size() - pos > 8; pos += 8) mix(LoadEightBytes(name.data() + pos));
+  if (!name.empty()) mix(LastWordOf(name));
   // Mixed so that the low bits (the slot) and the high half (the tag) both depend on every byte.
   hash ^= hash >> 29;
   hash *= 0xBF58476D1CE4E5B9ULL;
@@ -87,6 +107,24 @@ void HostNameIndex::Prefetch(uint64_t hash) const {
   if (slots_.empty()) return;
   __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   __builtin_prefetch(&filter_[(hash >> 20) & (filter_.size() - 1)]);
+}
+
+HostNameIndex::Lookup HostNameIndex::Look(std::string_view name) const {
+  if (slots_.empty()) return {};
+  const uint64_t hash = Hash(name);
+  __builtin_prefetch(&filter_[(hash >> 20) & (filter_.size() - 1)]);
+  return {hash, true};
+}
+
+void HostNameIndex::Sift(Lookup& lookup) const {
+  if (!lookup.may_hold) return;
+  lookup.may_hold = FilterBit(lookup.hash);
+  if (lookup.may_hold) __builtin_prefetch(&slots_[lookup.hash & (slots_.size() - 1)]);
+}
+
+uint32_t HostNameIndex::Find(std::string_view name, const Lookup& lookup) const {
+  if (!lookup.may_hold) return kNone;
+  return slots_[SlotOf(name, lookup.hash)].number;
 }
 
 uint32_t HostNameIndex::Find(std::string_view name) const {

@@ -29,6 +29,17 @@ class HostNameIndex {
   static uint64_t Hash(std::string_view name);
   // The number of the name equal to `name`, or kNone.
   uint32_t Find(std::string_view name) const;
+  // A look at a name in three steps, each some time after the one before, so that what a step
+  // reads from memory was asked for by the step before it: a large index misses the cache on
+  // nearly every look. Look hashes the name and asks for its filter bits, Sift reads them and
+  // asks for its slot, and Find(name, lookup) reads the slot.
+  struct Lookup {
+    uint64_t hash = 0;
+    bool may_hold = false;
+  };
+  Lookup Look(std::string_view name) const;
+  void Sift(Lookup& lookup) const;
+  uint32_t Find(std::string_view name, const Lookup& lookup) const;
   // The name numbered `number`, as it was first inserted.
   std::string_view Name(uint32_t number) const { return names_[number]; }
   // How many distinct names there are.

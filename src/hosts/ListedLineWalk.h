@@ -1,0 +1,134 @@
+// ListedLineWalk.h: the walk of an edit that acts on the entries of the host names an index holds.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "hosts/HostNameIndex.h"
+#include "hosts/HostsText.h"
+
+namespace quarnel {
+
+// A line that the look at a text lets through to be recognized: one that is not of plain bytes,
+// or one whose second word the index holds, numbered `number`.
+struct ListedLine {
+  size_t start = 0;
+  size_t end = 0;  // where its line break starts, or the text ends
+  bool plain = false;
+  uint32_t number = HostNameIndex::kNone;
+};
+
+// Calls `take(line)` with the ListedLine of every line of `text` that starts in [`begin`, `end`)
+// and is let through, in order; `begin` is a line's start. The index is asked a few lines ahead
+// of the take, in the steps of HostNameIndex::Lookup, so that what a step reads was fetched from
+// memory while the lines in between were looked at.
+template <typename Take>
+void LookForListedLines(std::string_view text, size_t begin, size_t end,
+                        const HostNameIndex& names, Take take) {
+  // A line looked at, not yet taken.
+  struct Ahead {
+    ListedLine line;
+    std::string_view word;
+    HostNameIndex::Lookup lookup;
+  };
+  // Enough lines for a fetch from memory to land between two steps, few enough to stay in the
+  // cache: a line is sifted half of them after its look, and taken as many after that.
+  constexpr size_t kLinesAhead = 16;
+  constexpr size_t kSiftAfter = kLinesAhead / 2;
+  std::array<Ahead, kLinesAhead> ahead;
+  size_t looked = 0, taken = 0;
+  const auto take_next = [&] {
+    Ahead& next = ahead[taken++ % kLinesAhead];
+    if (next.line.plain) {
+      next.line.number = names.Find(next.word, next.lookup);
+      if (next.line.number == HostNameIndex::kNone) return;
+    }
+    take(next.line);
+  };
+  for (size_t start = begin; start < end;) {
+    if (looked - taken == kLinesAhead) take_next();
+    if (looked - taken >= kSiftAfter) names.Sift(ahead[(looked - kSiftAfter) % kLinesAhead].lookup);
+    Ahead& next = ahead[looked++ % kLinesAhead];
+    next.line = {.start = start};
+    next.line.end = PlainLineEnd(text, start, next.line.plain);
+    next.word = {};
+    next.lookup = {};
+    if (next.line.plain) {
+      next.word = SecondWordOfPlainLine(text.substr(start, next.line.end - start));
+      if (!next.word.empty()) next.lookup = names.Look(next.word);
+    }
+    start = NextLineStart(text, next.line.end);
+  }
+  // The lines not sifted yet are the last ones looked at.
+  for (size_t i = looked - std::min(looked - taken, kSiftAfter); i != looked; ++i) {
+    names.Sift(ahead[i % kLinesAhead].lookup);
+  }
+  while (taken != looked) take_next();
+}
+
+// Texts at least this large are looked at by two threads, each taking about half of the lines:
+// the look is most of the work of a bulk edit, and a thread costs far less than looking at a
+// megabyte.
+constexpr size_t kSplitLookBytes = 1 << 20;
+
+// ForEachHostsLineWanted for an edit that acts only on entries whose first host name `names`
+// holds: a line of plain bytes is visited only where its second word (SecondWordOfPlainLine) is
+// a name of `names`, every other line always, all in file order. `visit(line, number)` gets the
+// line recognized and the number of its first host name in `names`, or HostNameIndex::kNone.
+// From `split_bytes` on, the second half of the text is looked at (LookForListedLines) by a
+// second thread while this one walks the first; `names` must not change meanwhile.
+template <typename Visit>
+void ForEachHostsLineListed(const TextBytes& hosts, const HostNameIndex& names, LineEdits& output,
+                            Visit visit, size_t split_bytes = kSplitLookBytes) {
+  const std::string_view text = hosts.Text();
+  EntryRecognizer recognizer(hosts);
+  size_t run_begin = 0;  // of the kept lines before the next one taken
+  const auto take = [&](const ListedLine& listed) {
+    if (run_begin != listed.start) {
+      output.KeepLines(text.substr(run_begin, listed.start - run_begin));
+    }
+    HostsLine line{text.substr(listed.start, listed.end - listed.start), {}, {}};
+    if (const auto entry = recognizer.Recognize(line.text)) {
+      line.address = entry->address;
+      line.host = entry->host;
+    }
+    uint32_t number = listed.number;
+    // A plain line's host name is its second word, the one looked up, where it is an entry.
+    const std::string_view looked_up = listed.plain ? SecondWordOfPlainLine(line.text) : "";
+    if (line.host.data() != looked_up.data() || line.host.size() != looked_up.size()) {
+      number = line.host.empty() ? HostNameIndex::kNone : names.Find(line.host);
+    }
+    visit(line, number);
+    run_begin = NextLineStart(text, listed.end);
+  };
+  // The second half starts at the line after the middle's line break.
+  const size_t middle_break =
+      text.size() < split_bytes ? std::string_view::npos : text.find('\n', text.size() / 2);
+  if (middle_break == std::string_view::npos) {
+    LookForListedLines(text, 0, text.size(), names, take);
+  } else {
+    const size_t second_half = middle_break + 1;
+    std::vector<ListedLine> second_lines;
+    std::exception_ptr second_failure;
+    {
+      // Joined at the end of this scope, and so on every path.
+      std::jthread second_look([&] {
+        try {
+          LookForListedLines(text, second_half, text.size(), names,
+                             [&](const ListedLine& line) { second_lines.push_back(line); });
+        } catch (...) {
+          second_failure = std::current_exception();
+        }
+      });
+      LookForListedLines(text, 0, second_half, names, take);
+    }
+    if (second_failure) std::rethrow_exception(second_failure);
+    for (const ListedLine& line : second_lines) take(line);
+  }
+  if (run_begin != text.size()) output.KeepLines(text.substr(run_begin));
+}
+
+}  // namespace quarnel
