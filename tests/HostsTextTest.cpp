@@ -252,8 +252,8 @@ TEST(HostsText, TheListedWalkVisitsEveryEntryOfAnIndexedNameWithItsNumber) {
   HostNameIndex names;
   for (const std::string_view name : {"host.a", "HOST.B", "h", "h\xC3\xA9"}) names.Insert(name);
   for (const std::string& bytes : texts) {
-    for (const size_t split_bytes : {kSplitLookBytes, size_t{1}}) {
-      SCOPED_TRACE(testing::Message() << bytes << " / split from " << split_bytes);
+    for (const size_t piece_bytes : {kLookPieceBytes, size_t{1}, size_t{100}}) {
+      SCOPED_TRACE(testing::Message() << bytes << " / pieces of " << piece_bytes);
       const TextBytes text = DecodeTextBytes(bytes);
       ExpectShortcutAgreesWithThePlainWalk(
           text,
@@ -265,7 +265,7 @@ TEST(HostsText, TheListedWalkVisitsEveryEntryOfAnIndexedNameWithItsNumber) {
                             number);
                   visit(line);
                 },
-                split_bytes);
+                piece_bytes);
           },
           [&](const HostsLine& line) {
             return !line.host.empty() && names.Find(line.host) != HostNameIndex::kNone;

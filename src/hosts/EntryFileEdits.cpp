@@ -54,12 +54,15 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
       last_pair.reserve(lines);
       EntryRecognizer recognizer(*entry_file);
       ForEachTextLine(*entry_file, [&](std::string_view line, bool) {
-        const auto entry = recognizer.Recognize(line);
-        if (!entry) return;
-        const uint32_t name = names.Insert(entry->host);
+        if (const auto entry = recognizer.Recognize(line)) {
+          pairs.push_back({entry->address, entry->host, HostNameIndex::kNone});
+        }
+      });
+      const auto host_of = [&](size_t i) { return pairs[i].host; };
+      InsertAhead(names, pairs.size(), host_of, [&](size_t i, uint32_t name) {
         if (name == last_pair.size()) last_pair.push_back(0);
-        last_pair[name] = static_cast<uint32_t>(pairs.size());
-        pairs.push_back({entry->address, entry->host, name});
+        last_pair[name] = static_cast<uint32_t>(i);
+        pairs[i].name = name;
       });
     }
     // Whether a HOSTS entry carries each name.
@@ -93,11 +96,15 @@ void RemoveEntriesFromFile(const std::u16string& path) {
 
 void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   const TextBytes entry_file = ReadTextBytes(path);
-  HostNameIndex listed;
+  std::vector<std::string_view> names;
   EntryRecognizer recognizer(entry_file);
   ForEachTextLine(entry_file, [&](std::string_view line, bool) {
-    if (const auto name = recognizer.EntryFileHostName(line)) listed.Insert(*name);
+    if (const auto name = recognizer.EntryFileHostName(line)) names.push_back(*name);
   });
+  HostNameIndex listed;
+  listed.Reserve(names.size());
+  InsertAhead(
+      listed, names.size(), [&](size_t i) { return names[i]; }, [](size_t, uint32_t) {});
   target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);

@@ -1,6 +1,7 @@
 // HostNameIndex.h: a flat hash index of host names, equal under SameHostName.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -66,5 +67,25 @@ class HostNameIndex {
   // set is absent without a look at the table, which for a large index is a cache miss.
   std::vector<uint64_t> filter_;
 };
+
+// Inserts the names `name_of(0)` to `name_of(count - 1)` into `index` in order, and calls
+// `inserted(i, number)` with the number of each. Each name is hashed some names before it goes in
+// and its slot asked for, so that the slot is fetched from memory while the names in between go
+// in: a large index misses the cache on nearly every insert.
+template <typename NameOf, typename Inserted>
+void InsertAhead(HostNameIndex& index, size_t count, NameOf name_of, Inserted inserted) {
+  constexpr size_t kNamesAhead = 8;
+  std::array<uint64_t, kNamesAhead> hashes{};
+  const auto hash_ahead = [&](size_t i) {
+    hashes[i % kNamesAhead] = HostNameIndex::Hash(name_of(i));
+    index.Prefetch(hashes[i % kNamesAhead]);
+  };
+  for (size_t i = 0; i < count && i < kNamesAhead; ++i) hash_ahead(i);
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t hash = hashes[i % kNamesAhead];
+    if (i + kNamesAhead < count) hash_ahead(i + kNamesAhead);
+    inserted(i, index.Insert(name_of(i), hash));
+  }
+}
 
 }  // namespace quarnel

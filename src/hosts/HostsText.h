@@ -1,6 +1,8 @@
 // HostsText.h: the HOSTS file in memory as one UTF-8 buffer, walked line by line.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 #include "hosts/EntryRecognition.h"
 #include "hosts/HostArgument.h"
 #include "platform/Platform.h"
+#include "text/EightBytes.h"
 #include "text/HostNameSearch.h"
 
 namespace quarnel {
@@ -111,27 +114,44 @@ void ForEachHostsLineHolding(const TextBytes& hosts, const HostArgument& needle,
       });
 }
 
+// What ends a word of a line of plain bytes: a blank or a tab, and for a host name "#" too.
+enum class WordEnds { kAtBlanks, kAtBlanksAndHash };
+
+// Where the word of the plain line `line` that goes on at `pos` ends: at the first byte from `pos`
+// on that `ends` names, or at the line's end. Eight bytes at a time: a walk looks at a word or two
+// of every line, where a loop over the bytes costs more than the rest of the look.
+inline size_t PlainWordEnd(std::string_view line, size_t pos, WordEnds ends) {
+  const bool hash_ends = ends == WordEnds::kAtBlanksAndHash;
+  for (; pos + sizeof(uint64_t) <= line.size(); pos += sizeof(uint64_t)) {
+    const uint64_t word = LoadEightBytes(line.data() + pos);
+    uint64_t found = ZeroBytes(word ^ EachByte(' ')) | ZeroBytes(word ^ EachByte('\t'));
+    if (hash_ends) found |= ZeroBytes(word ^ EachByte('#'));
+    if (found != 0) return pos + static_cast<size_t>(std::countr_zero(found)) / 8;
+  }
+  while (pos < line.size() && !IsPlainBlank(line[pos]) && !(hash_ends && line[pos] == '#')) ++pos;
+  return pos;
+}
+
+// Where the blanks and tabs of the plain line `line` from `pos` on end.
+inline size_t PlainBlanksEnd(std::string_view line, size_t pos) {
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  return pos;
+}
+
 // What would be the first host name of `line`, a line of plain bytes (HasPlainBytes), were it an
 // entry: its second word, up to a blank, a tab or "#" (as EntryRecognizer takes such a line
 // apart); empty where it has none, and then it is no entry.
 inline std::string_view SecondWordOfPlainLine(std::string_view line) {
-  size_t pos = 0;
-  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
-  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
-  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
-  const size_t begin = pos;
-  while (pos < line.size() && !IsPlainBlank(line[pos]) && line[pos] != '#') ++pos;
-  return line.substr(begin, pos - begin);
+  const size_t address_end = PlainWordEnd(line, PlainBlanksEnd(line, 0), WordEnds::kAtBlanks);
+  const size_t begin = PlainBlanksEnd(line, address_end);
+  return line.substr(begin, PlainWordEnd(line, begin, WordEnds::kAtBlanksAndHash) - begin);
 }
 
 // The first word of `line`, a line of plain bytes (HasPlainBytes), up to a blank or a tab: its
 // address where it is an entry.
 inline std::string_view FirstWordOfPlainLine(std::string_view line) {
-  size_t pos = 0;
-  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
-  const size_t begin = pos;
-  while (pos < line.size() && !IsPlainBlank(line[pos])) ++pos;
-  return line.substr(begin, pos - begin);
+  const size_t begin = PlainBlanksEnd(line, 0);
+  return line.substr(begin, PlainWordEnd(line, begin, WordEnds::kAtBlanks) - begin);
 }
 
 // ForEachHostsLine for an edit that acts only on some entries, told by a look at a line of plain

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
-#include <thread>
 #include <vector>
+
+#include "files/PieceLook.h"
 
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsText.h"
@@ -69,20 +69,15 @@ void LookForListedLines(std::string_view text, size_t begin, size_t end,
   while (taken != looked) take_next();
 }
 
-// Texts at least this large are looked at by two threads, each taking about half of the lines:
-// the look is most of the work of a bulk edit, and a thread costs far less than looking at a
-// megabyte.
-constexpr size_t kSplitLookBytes = 1 << 20;
-
 // ForEachHostsLineWanted for an edit that acts only on entries whose first host name `names`
 // holds: a line of plain bytes is visited only where its second word (SecondWordOfPlainLine) is
 // a name of `names`, every other line always, all in file order. `visit(line, number)` gets the
 // line recognized and the number of its first host name in `names`, or HostNameIndex::kNone.
-// From `split_bytes` on, the second half of the text is looked at (LookForListedLines) by a
-// second thread while this one walks the first; `names` must not change meanwhile.
+// A text of more than one piece of `piece_bytes` is looked at by two threads (LookInPieces);
+// `names` must not change meanwhile.
 template <typename Visit>
 void ForEachHostsLineListed(const TextBytes& hosts, const HostNameIndex& names, LineEdits& output,
-                            Visit visit, size_t split_bytes = kSplitLookBytes) {
+                            Visit visit, size_t piece_bytes = kLookPieceBytes) {
   const std::string_view text = hosts.Text();
   EntryRecognizer recognizer(hosts);
   size_t run_begin = 0;  // of the kept lines before the next one taken
@@ -104,30 +99,17 @@ void ForEachHostsLineListed(const TextBytes& hosts, const HostNameIndex& names, 
     visit(line, number);
     run_begin = NextLineStart(text, listed.end);
   };
-  // The second half starts at the line after the middle's line break.
-  const size_t middle_break =
-      text.size() < split_bytes ? std::string_view::npos : text.find('\n', text.size() / 2);
-  if (middle_break == std::string_view::npos) {
-    LookForListedLines(text, 0, text.size(), names, take);
-  } else {
-    const size_t second_half = middle_break + 1;
-    std::vector<ListedLine> second_lines;
-    std::exception_ptr second_failure;
-    {
-      // Joined at the end of this scope, and so on every path.
-      std::jthread second_look([&] {
-        try {
-          LookForListedLines(text, second_half, text.size(), names,
-                             [&](const ListedLine& line) { second_lines.push_back(line); });
-        } catch (...) {
-          second_failure = std::current_exception();
-        }
+  LookInPieces(
+      text, piece_bytes,
+      [&](size_t begin, size_t end) {
+        std::vector<ListedLine> lines;
+        LookForListedLines(text, begin, end, names,
+                           [&](const ListedLine& line) { lines.push_back(line); });
+        return lines;
+      },
+      [&](const std::vector<ListedLine>& lines) {
+        for (const ListedLine& line : lines) take(line);
       });
-      LookForListedLines(text, 0, second_half, names, take);
-    }
-    if (second_failure) std::rethrow_exception(second_failure);
-    for (const ListedLine& line : second_lines) take(line);
-  }
   if (run_begin != text.size()) output.KeepLines(text.substr(run_begin));
 }
 

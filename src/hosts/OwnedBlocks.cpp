@@ -187,7 +187,7 @@ class FirstMappings {
     size_t pos = 0;
     while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
     const size_t address_begin = pos;
-    pos = WordEnd(line, pos, false);
+    pos = PlainWordEnd(line, pos, WordEnds::kAtBlanks);
     const std::string_view address = line.substr(address_begin, pos - address_begin);
     const Family& family = HoldsColon(address) ? ipv6_ : ipv4_;
     if (family.index.size() == 0) return false;
@@ -195,7 +195,7 @@ class FirstMappings {
       while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
       if (pos == line.size() || line[pos] == '#') return false;
       const size_t begin = pos;
-      pos = WordEnd(line, pos, true);
+      pos = PlainWordEnd(line, pos, WordEnds::kAtBlanksAndHash);
       const std::string_view word = line.substr(begin, pos - begin);
       if (!family.filter.MayHold(word)) continue;
       const uint32_t number = family.index.Find(word);
@@ -211,21 +211,6 @@ class FirstMappings {
       if (c == ':') return true;
     }
     return false;
-  }
-
-  // Where the word of the plain line `line` that goes on at `pos` ends: at the next blank or tab,
-  // or "#" where `hash_ends` says, or at the line's end. Eight bytes at a time.
-  static size_t WordEnd(std::string_view line, size_t pos, bool hash_ends) {
-    for (; pos + sizeof(uint64_t) <= line.size(); pos += sizeof(uint64_t)) {
-      const uint64_t word = LoadEightBytes(line.data() + pos);
-      uint64_t ends = ZeroBytes(word ^ EachByte(' ')) | ZeroBytes(word ^ EachByte('\t'));
-      if (hash_ends) ends |= ZeroBytes(word ^ EachByte('#'));
-      if (ends != 0) return pos + static_cast<size_t>(std::countr_zero(ends)) / 8;
-    }
-    while (pos < line.size() && !IsPlainBlank(line[pos]) && !(hash_ends && line[pos] == '#')) {
-      ++pos;
-    }
-    return pos;
   }
 
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
