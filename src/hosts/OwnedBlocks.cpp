@@ -140,7 +140,10 @@ class FirstMappings {
       if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
         Family& family = entry->family == AddressFamily::kIpv6 ? ipv6_ : ipv4_;
         // Room for a name on every line, made once in each family the block maps in.
-        if (family.index.size() == 0) family.index.Reserve(block_lines.size());
+        if (family.index.size() == 0) {
+          family.index.Reserve(block_lines.size());
+          family.filter.Reserve(block_lines.size());
+        }
         for (const std::string_view name : entry->names) {
           family.index.Insert(name);
           family.filter.Add(name);
@@ -222,18 +225,30 @@ class FirstMappings {
 
  private:
   // One bit per value of a quick hash of a name (its length and three of its eight-byte words,
-  // a to z folded), set for every name of the index: 8 KiB, which stays in the cache, so that
-  // most words of a walk are ruled out before the index's own hash is taken.
+  // a to z folded), set for every name of the index, so that most words of a walk are ruled out
+  // before the index's own hash is taken: 8 KiB, which stays in the cache, or 16 bits a name for
+  // a list so long that most bits of 8 KiB would be set.
   class QuickFilter {
    public:
-    void Add(std::string_view name) { bits_[Bit(name) / 64] |= uint64_t{1} << (Bit(name) % 64); }
+    // Makes room for `names` names; clears the filter.
+    void Reserve(size_t names) {
+      size_t bits = kLeastBits;
+      while (bits < names * 16) bits *= 2;
+      bits_.assign(bits / 64, 0);
+      shift_ = 64 - std::countr_zero(bits);
+    }
+    void Add(std::string_view name) {
+      const size_t bit = Bit(name);
+      bits_[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
     bool MayHold(std::string_view name) const {
-      return (bits_[Bit(name) / 64] >> (Bit(name) % 64) & 1) != 0;
+      const size_t bit = Bit(name);
+      return (bits_[bit / 64] >> (bit % 64) & 1) != 0;
     }
 
    private:
-    static constexpr size_t kBits = 64 * 1024;
-    static size_t Bit(std::string_view name) {
+    static constexpr size_t kLeastBits = 64 * 1024;
+    size_t Bit(std::string_view name) const {
       const size_t size = name.size();
       uint64_t mixed = size;
       if (size >= 8) {
@@ -243,9 +258,10 @@ class FirstMappings {
       } else {
         mixed ^= UpperAsciiWord(LoadBytes(name.data(), size)) << 8;
       }
-      return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> 48);
+      return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> shift_);
     }
-    std::vector<uint64_t> bits_ = std::vector<uint64_t>(kBits / 64, 0);
+    std::vector<uint64_t> bits_ = std::vector<uint64_t>(kLeastBits / 64, 0);
+    int shift_ = 64 - std::countr_zero(kLeastBits);
   };
   struct Family {
     QuickFilter filter;
