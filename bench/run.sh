@@ -134,15 +134,19 @@ edit_row() {
              l, c, t / 1e6, k / 1e6, t / k, u * 1000, p / 1024, p * 1024 / s }'
 }
 
-# /sync of a 10,000-entry list beside /am of the same list: a list that /sync takes maps each name
-# once, so the entry file's repeats are left out of both. Half of its names are in the HOSTS file
-# already, which /am rewrites and /sync names as the lines that Windows uses. Then /sync once more
-# on the file that the first wrote, which writes nothing.
+# /sync of the 10,000 and 100,000-entry lists beside /am of the same list: a list that /sync takes
+# maps each name once, so the entry file's repeats are left out of both. Half of its names are in
+# the HOSTS file already, which /am rewrites and /sync names as the lines that Windows uses. Then
+# /sync of the 10,000 names once more on the file that the first wrote, which writes nothing.
 sync_rows() {
+  local names
+  for names in 10k 100k; do
+    local list="$work/entries-$names-once.txt"
+    awk '!seen[tolower($2)]++' "$work/entries-$names.txt" >"$list"
+    edit_row "/am $names (each name once)" /am "$list"
+    edit_row "/sync $names (a new block)" /sync bench "$list"
+  done
   local list="$work/entries-10k-once.txt"
-  awk '!seen[tolower($2)]++' "$work/entries-10k.txt" >"$list"
-  edit_row "/am 10k (each name once)" /am "$list"
-  edit_row "/sync 10k (a new block)" /sync bench "$list"
   local first_source=$source
   cp "$first_source" "$etc/hosts"
   "$program" /sync bench "$list" >/dev/null
