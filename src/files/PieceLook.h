@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -33,9 +34,9 @@ inline std::vector<size_t> PieceBounds(std::string_view text, size_t piece_bytes
 // Calls `take(result)` on this thread with the result of `look(begin, end)` for every piece
 // [begin, end) of `text` (PieceBounds), in order. Where there is more than one piece, a second
 // thread looks too: each thread takes the next piece that nobody looks at yet, and this one takes
-// the results as they come, while no more than a few pieces wait to be taken. `look` must be
-// safe to call from two threads at once; what it raises, on either thread, is raised here, when
-// its piece's turn comes.
+// the results as they come, while no more than a few pieces wait to be taken; where no thread
+// can be started, this one looks at every piece. `look` must be safe to call from two threads at
+// once; what it raises, on either thread, is raised here, when its piece's turn comes.
 template <typename Look, typename Take>
 void LookInPieces(std::string_view text, size_t piece_bytes, Look look, Take take) {
   const std::vector<size_t> bounds = PieceBounds(text, piece_bytes);
@@ -76,14 +77,20 @@ void LookInPieces(std::string_view text, size_t piece_bytes, Look look, Take tak
     looked[i].looked = true;
     changed.notify_all();
   };
-  std::jthread other([&] {
-    std::unique_lock lock(mutex);
-    while (true) {
-      changed.wait(lock, [&] { return stopping || claimed == pieces || may_claim(); });
-      if (!may_claim()) return;
-      look_at(lock, claimed++);
-    }
-  });
+  std::jthread other;
+  try {
+    other = std::jthread([&] {
+      std::unique_lock lock(mutex);
+      while (true) {
+        changed.wait(lock, [&] { return stopping || claimed == pieces || may_claim(); });
+        if (!may_claim()) return;
+        look_at(lock, claimed++);
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: this one looks at every piece itself, as it does at a piece that
+    // nobody looks at yet.
+  }
   // Destroyed before `other` is joined, on every path: a failure here must not leave it waiting.
   struct Stop {
     std::mutex& mutex;
