@@ -144,9 +144,10 @@ class Harness {
     return file->bytes;
   }
 
-  EditRun Sync(const std::u16string& tag) {
+  EditRun Sync(const std::u16string& tag, size_t piece_bytes) {
     windows.fake.input = list_;
-    return Edit([&](EditTarget& target) { return SyncBlock(tag, list_path_, target); });
+    return Edit(
+        [&](EditTarget& target) { return SyncBlock(tag, list_path_, target, piece_bytes); });
   }
 
   EditRun Untag(const std::u16string& tag) {
@@ -267,6 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool untag_first = (form & 0x20) != 0;
   const bool other_case = (form & 0x40) != 0;
   const uint8_t tag_choice = input.Byte();
+  // Half of the runs look at the HOSTS file in small pieces on two threads.
+  const size_t piece_bytes = (form & 0x80) != 0 ? 1 + tag_choice % 64 : kLookPieceBytes;
   const std::u16string tag_piece = FromUtf8Lenient(input.Piece());
   std::u16string tag = kTags[tag_choice % std::size(kTags)];
   if (tag_choice >= 0xC0 && IsBlockTag(tag_piece)) tag = tag_piece;
@@ -326,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const ModelBlockResult model = ModelSync(hosts_before, tag, list);
-  const EditRun run = harness.Sync(tag);
+  const EditRun run = harness.Sync(tag, piece_bytes);
   Compare(run, model, harness, files, 0);
   if (!run.outcome) return 0;
   const std::vector<ShadowedName> shadowed =
@@ -354,7 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(listed, "/tags does not list the block as written");
 
   const size_t replacements = fake.replacements_begun.size();
-  const EditRun second = harness.Sync(again);
+  const EditRun second = harness.Sync(again, piece_bytes);
   Require(second.outcome.has_value(), "a second identical /sync failed");
   Require(harness.Hosts() == synced, "a second identical /sync changed the file");
   Require(fake.replacements_begun.size() == replacements,

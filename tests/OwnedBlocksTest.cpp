@@ -120,10 +120,12 @@ TEST(BlockList, RefusesWhatNoBlockMayHold) {
 
 class BlockEdits : public ::testing::Test {
  protected:
-  std::string Sync(std::string_view list, std::u16string tag = u"corp") {
+  std::string Sync(std::string_view list, std::u16string tag = u"corp",
+                   size_t piece_bytes = kLookPieceBytes) {
     windows_.SetEntryFile(std::string(list));
     HostsFileTarget target;
-    return ReportOf([&] { outcome_ = SyncBlock(tag, kFakeEntryFilePath, target); });
+    return ReportOf(
+        [&] { outcome_ = SyncBlock(tag, kFakeEntryFilePath, target, piece_bytes); });
   }
   std::string Untag(std::u16string tag = u"corp") {
     HostsFileTarget target;
@@ -255,6 +257,46 @@ TEST_F(BlockEdits, OnlyLinesBeforeTheBlockShadowItInFileOrder) {
   EXPECT_EQ("x", outcome_.shadowed[1].name);
   EXPECT_EQ(2u, outcome_.shadowed[1].line_number);
   EXPECT_EQ("10.0.0.2", outcome_.shadowed[1].address);
+}
+
+// A file looked at in pieces, each thread taking the next, gives what one look gives: the same
+// bytes, block lines, counts and shadowing lines, the same refusal. Pieces of a line or a few
+// split a hostctl banner from the rule lines around it and the markers from the lines they tell.
+TEST_F(BlockEdits, LooksAtTheFileInPiecesWithTheSameOutcome) {
+  const std::string rule(66, '#');
+  const std::string hostctl = rule + "\r\n# Content under this line is handled by hostctl. DO NOT EDIT.\r\n" +
+                              rule + "\r\n# profile.on dev\r\n127.0.0.1 dev.loc\r\n";
+  const std::string texts[] = {
+      kMine + hostctl,
+      "10.0.0.1 a b c d e f g h i late\r\n10.0.0.2 x\r\n"
+      "# >>> quarnel corp 0123456789ab >>>\r\n0.0.0.0 old\r\n# <<< quarnel corp <<<\r\n"
+      "10.0.0.3 y late\n\n\t1.1.1.1\tA\r\n",
+      "1.1.1.1 x\n# >>> quarnel corp 0123456789ab >>>\n0.0.0.0 old\n",
+      "1.1.1.1 web app\r\n# 2.2.2.2 db\r\n::1 ads\r\n999.1.1.1 db\r\n1.1.1.1 \xC3\xA9 x\r\n",
+  };
+  for (const std::string& hosts : texts) {
+    windows_.SetHosts(hosts);
+    outcome_ = {};
+    const std::string report = Sync("0.0.0.0 x y late old A ads\n# c\n");
+    const std::string written = windows_.Hosts();
+    const BlockOutcome outcome = outcome_;
+    for (const size_t piece_bytes : {size_t{1}, size_t{3}, size_t{20}}) {
+      SCOPED_TRACE(testing::Message() << hosts << " / pieces of " << piece_bytes);
+      windows_.SetHosts(hosts);
+      outcome_ = {};
+      EXPECT_EQ(report, Sync("0.0.0.0 x y late old A ads\n# c\n", u"corp", piece_bytes));
+      EXPECT_EQ(written, windows_.Hosts());
+      EXPECT_EQ(outcome.begin_line, outcome_.begin_line);
+      EXPECT_EQ(outcome.end_line, outcome_.end_line);
+      EXPECT_EQ(outcome.added, outcome_.added);
+      EXPECT_EQ(outcome.removed, outcome_.removed);
+      ASSERT_EQ(outcome.shadowed.size(), outcome_.shadowed.size());
+      for (size_t i = 0; i < outcome.shadowed.size(); ++i) {
+        EXPECT_EQ(outcome.shadowed[i].name, outcome_.shadowed[i].name);
+        EXPECT_EQ(outcome.shadowed[i].line_number, outcome_.shadowed[i].line_number);
+      }
+    }
+  }
 }
 
 TEST_F(BlockEdits, RefusesMarkersThatDoNotFormOneBlockAndWritesNothing) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "files/Errors.h"
+#include "files/PieceLook.h"
 #include "hosts/BlockList.h"
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsEntries.h"
@@ -157,11 +158,11 @@ class FirstMappings {
     first_.reserve(ipv4_.index.size() + ipv6_.index.size());
   }
 
-  // Takes line `line_number` of the walk, `line`, which has plain bytes where `plain` says
-  // (HasPlainBytes): an entry line (as the questions read lines) that maps a name of the index for
-  // the first time is its first mapping. Only a line with such a name has its address parsed.
-  void Add(size_t line_number, std::string_view line, bool plain, EntryRecognizer& recognizer) {
-    if (plain && !PlainLineMayMapNew(line)) return;
+  // Takes line `line_number` of the walk, `line`: an entry line (as the questions read lines)
+  // that maps a name of the index for the first time is its first mapping. Only a line with such
+  // a name has its address parsed. A line of plain bytes need not be added where PlainLineMayMap
+  // says no: no name of it is in the index.
+  void Add(size_t line_number, std::string_view line, EntryRecognizer& recognizer) {
     const std::optional<EntrySpans> spans = recognizer.Recognize(line);
     if (!spans) return;
     // A strict address of the resolver's is IPv6 exactly when it holds a colon.
@@ -181,12 +182,12 @@ class FirstMappings {
     }
   }
 
-  // Whether the line of plain bytes `line` may be the first mapping of a name of the index: one
-  // of the words that would be its first names, were it an entry (the words after the first, up
-  // to "#", split by blanks and tabs, as EntryRecognizer and EntryNames split such a line), is a
-  // name of the index of the family of its first word that no line mapped yet. Most lines are
-  // passed by so, without being recognized.
-  bool PlainLineMayMapNew(std::string_view line) const {
+  // Whether the line of plain bytes `line` may map a name of the index: one of the words that
+  // would be its first names, were it an entry (the words after the first, up to "#", split by
+  // blanks and tabs, as EntryRecognizer and EntryNames split such a line), is a name of the index
+  // of the family of its first word. Most lines are passed by so, without being recognized. It
+  // reads only the index, and so may be asked from another thread while lines are added.
+  bool PlainLineMayMap(std::string_view line) const {
     size_t pos = 0;
     while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
     const size_t address_begin = pos;
@@ -200,9 +201,9 @@ class FirstMappings {
       const size_t begin = pos;
       pos = PlainWordEnd(line, pos, WordEnds::kAtBlanksAndHash);
       const std::string_view word = line.substr(begin, pos - begin);
-      if (!family.filter.MayHold(word)) continue;
-      const uint32_t number = family.index.Find(word);
-      if (number != HostNameIndex::kNone && !family.found[number]) return true;
+      if (family.filter.MayHold(word) && family.index.Find(word) != HostNameIndex::kNone) {
+        return true;
+      }
     }
     return false;
   }
@@ -310,23 +311,32 @@ std::optional<size_t> FirstLineInNoBlock(const std::vector<MarkerLine>& markers,
 bool BlockScanner::Add(std::string_view line) {
   const size_t line_number = ++scan_.line_count;
   const bool may_be_marker = MayBeMarker(line);
-  if (may_be_marker) {
-    if (std::optional<BlockMarker> marker = ParseBlockMarker(line)) {
-      scan_.markers.push_back({line_number, marker, std::nullopt});
-    } else if (std::optional<NearMarker> near = ParseNearMarker(line)) {
-      scan_.markers.push_back({line_number, std::nullopt, near});
-    }
-    // A list may hold such a line as a comment; in a block it opens no section.
-    if (line == kSwitchHostsStart) {
-      tail_sections_.push_back(line_number);
-    } else if (line_number >= 3 && IsRuleLine(line) && last_ == kHostctlBannerText &&
-               IsRuleLine(before_last_)) {
-      tail_sections_.push_back(line_number - 2);
-    }
-  }
+  if (may_be_marker) Note(line_number, line, last_, before_last_);
   before_last_ = last_;
   last_ = line;
   return may_be_marker;
+}
+
+void BlockScanner::AddMayBeMarker(size_t line_number, std::string_view line,
+                                  std::string_view before, std::string_view before_that) {
+  scan_.line_count = line_number;
+  Note(line_number, line, before, before_that);
+}
+
+void BlockScanner::Note(size_t line_number, std::string_view line, std::string_view before,
+                        std::string_view before_that) {
+  if (std::optional<BlockMarker> marker = ParseBlockMarker(line)) {
+    scan_.markers.push_back({line_number, marker, std::nullopt});
+  } else if (std::optional<NearMarker> near = ParseNearMarker(line)) {
+    scan_.markers.push_back({line_number, std::nullopt, near});
+  }
+  // A list may hold such a line as a comment; in a block it opens no section.
+  if (line == kSwitchHostsStart) {
+    tail_sections_.push_back(line_number);
+  } else if (line_number >= 3 && IsRuleLine(line) && before == kHostctlBannerText &&
+             IsRuleLine(before_that)) {
+    tail_sections_.push_back(line_number - 2);
+  }
 }
 
 BlockScan BlockScanner::Finish() const {
@@ -356,7 +366,8 @@ namespace {
 
 // One walk of SyncBlock over `hosts`, with the list's block lines `lines`.
 BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std::string>& lines,
-                            const TextBytes& hosts, HostsBefore before, EditTarget& target) {
+                            const TextBytes& hosts, HostsBefore before, EditTarget& target,
+                            size_t piece_bytes) {
   // One walk scans for the blocks and finds where each name of the list is mapped first; then the
   // write keeps the lines around the block in runs.
   const std::string_view text = hosts.Text();
@@ -371,25 +382,73 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
   std::vector<std::pair<size_t, size_t>> hash_lines;
   std::array<std::pair<size_t, size_t>, 3> recent{};
   size_t kept = 0;
-  for (size_t start = 0; start != text.size();) {
-    bool plain = false;
-    const size_t end = PlainLineEnd(text, start, plain);
-    const std::string_view line = text.substr(start, end - start);
-    if (scanner.Add(line)) {
-      recent = {recent[1], recent[2], {scanner.LineCount(), start}};
-      if (scanner.KeptLines() != kept) {
-        kept = scanner.KeptLines();
-        for (const auto& hash_line : recent) {
-          if (hash_line.first != 0 &&
-              (hash_lines.empty() || hash_line.first > hash_lines.back().first)) {
-            hash_lines.push_back(hash_line);
+  // The lines of one piece of the text that the walk must see: those that may be markers, with
+  // the two lines before each, and those that may map a name of the list (every line of other
+  // than plain bytes, and a plain line where a word is a name of the list). The look at a piece,
+  // which may run on another thread, finds them; the walk below takes them in order.
+  struct NotedLine {
+    size_t start = 0, end = 0;
+    size_t line_number = 0;  // in its piece, from 1
+    bool may_be_marker = false, may_map = false;
+    std::string_view before, before_that;
+  };
+  struct NotedPiece {
+    std::vector<NotedLine> lines;
+    size_t line_count = 0;
+  };
+  const auto line_before = [&](size_t start) {
+    const size_t end = LineEndBefore(text, start);
+    return text.substr(LineStart(text, end), end - LineStart(text, end));
+  };
+  const auto look = [&](size_t begin, size_t end) {
+    NotedPiece piece;
+    std::string_view last, before_last;  // the two lines before the next
+    if (begin != 0) {
+      last = line_before(begin);
+      const size_t last_start = static_cast<size_t>(last.data() - text.data());
+      if (last_start != 0) before_last = line_before(last_start);
+    }
+    for (size_t start = begin; start < end;) {
+      bool plain = false;
+      const size_t line_end = PlainLineEnd(text, start, plain);
+      const std::string_view line = text.substr(start, line_end - start);
+      ++piece.line_count;
+      const bool may_be_marker = MayBeMarker(line);
+      const bool may_map = !plain || first_mappings.PlainLineMayMap(line);
+      if (may_be_marker || may_map) {
+        piece.lines.push_back(
+            {start, line_end, piece.line_count, may_be_marker, may_map, last, before_last});
+      }
+      before_last = last;
+      last = line;
+      start = NextLineStart(text, line_end);
+    }
+    return piece;
+  };
+  size_t lines_before = 0;  // of the pieces walked
+  const auto walk = [&](const NotedPiece& piece) {
+    for (const NotedLine& noted : piece.lines) {
+      const size_t line_number = lines_before + noted.line_number;
+      const std::string_view line = text.substr(noted.start, noted.end - noted.start);
+      if (noted.may_be_marker) {
+        scanner.AddMayBeMarker(line_number, line, noted.before, noted.before_that);
+        recent = {recent[1], recent[2], {line_number, noted.start}};
+        if (scanner.KeptLines() != kept) {
+          kept = scanner.KeptLines();
+          for (const auto& hash_line : recent) {
+            if (hash_line.first != 0 &&
+                (hash_lines.empty() || hash_line.first > hash_lines.back().first)) {
+              hash_lines.push_back(hash_line);
+            }
           }
         }
       }
+      if (noted.may_map) first_mappings.Add(line_number, line, recognizer);
     }
-    first_mappings.Add(scanner.LineCount(), line, plain, recognizer);
-    start = NextLineStart(text, end);
-  }
+    lines_before += piece.line_count;
+  };
+  LookInPieces(text, piece_bytes, look, walk);
+  scanner.EndAt(lines_before);
   const BlockScan scan = scanner.Finish();
   const std::optional<BlockSpan> span = FindBlock(scan, tag_bytes, HostsFullPath());
 
@@ -483,14 +542,14 @@ BlockOutcome UntagBlockLines(const std::string& tag_bytes, const TextBytes& host
 }  // namespace
 
 BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
-                       EditTarget& target) {
+                       EditTarget& target, size_t piece_bytes) {
   // Read once: standard input cannot be read again for a second walk.
   const std::vector<std::string> lines =
       BlockLinesOfList(ReadBlockList(list_path), ShownListPath(list_path));
   const std::string tag_bytes = ToUtf8(tag);
   BlockOutcome outcome;
   target.EditHostsFile(HostsMissing::kDefaultText, [&](const TextBytes& hosts, HostsBefore before) {
-    outcome = SyncBlockLines(tag_bytes, lines, hosts, before, target);
+    outcome = SyncBlockLines(tag_bytes, lines, hosts, before, target, piece_bytes);
   });
   return outcome;
 }

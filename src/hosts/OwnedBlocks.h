@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/PieceLook.h"
 #include "files/TextBytes.h"
 #include "hosts/BlockMarkers.h"
 #include "hosts/EditTarget.h"
@@ -39,6 +40,13 @@ class BlockScanner {
   // Takes the next line, without its line break; a view into a text that outlives the scanner.
   // Returns whether the line may be a marker (MayBeMarker): no other line can matter to a block.
   bool Add(std::string_view line);
+  // Add of line `line_number`, `line`, a line that may be a marker, for a walk that adds only
+  // those (in file order, each line's number past the last one's): `before` and `before_that` are
+  // the two lines before it, empty where there is none.
+  void AddMayBeMarker(size_t line_number, std::string_view line, std::string_view before,
+                      std::string_view before_that);
+  // Tells a scan of AddMayBeMarker that the walk's lines end with line `line_count`.
+  void EndAt(size_t line_count) { scan_.line_count = line_count; }
   // What the lines added so far hold.
   BlockScan Finish() const;
   // How many lines were added so far: the number of the last one.
@@ -49,6 +57,10 @@ class BlockScanner {
   size_t KeptLines() const { return scan_.markers.size() + tail_sections_.size(); }
 
  private:
+  // Notes line `line_number`, `line`, which may be a marker, after `before` and `before_that`.
+  void Note(size_t line_number, std::string_view line, std::string_view before,
+            std::string_view before_that);
+
   BlockScan scan_;
   // The lines that open a section which its program owns to the end of the file.
   std::vector<size_t> tail_sections_;
@@ -98,9 +110,10 @@ struct BlockOutcome {
 // a section that its program owns to the end of the file, else at the end. No other line
 // changes. Reads the list first, then the HOSTS file (or the default text where there is none).
 // Raises the errors of the list (ReadBlockList, BlockLinesOfList), of the HOSTS file, and
-// EBlockMarkers (FindBlock); nothing is written then.
+// EBlockMarkers (FindBlock); nothing is written then. A HOSTS file of more than one piece of
+// `piece_bytes` is looked at by two threads (LookInPieces); tests make the pieces small.
 BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
-                       EditTarget& target);
+                       EditTarget& target, size_t piece_bytes = kLookPieceBytes);
 
 // Removes the block of `tag` and its two marker lines; when there is none, the edit writes
 // nothing and `target` is not begun. Raises what LoadHostsText raises, and EBlockMarkers
