@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/AddressCheck.h"
@@ -88,6 +89,29 @@ TEST(Pattern, LongLinesOfEveryPatternGiveTheInterpretersResult) {
 // The address is spelled so that the engine never tries two splits of one string; held against
 // its first spelling, "(\w{0,4}:\w{0,4})+", on runs of word characters of every length up to 9
 // around up to three colons, other characters among them, as a whole address and in entry lines.
+// The bulk edits look at a large file on two threads: each match of one pattern, at the same time
+// as another thread's, gives its own subject's match (the ThreadSanitizer run sees any shared
+// state).
+TEST(Pattern, TwoThreadsMatchOnePatternAtOnce) {
+  const Pattern& pattern = EntryPattern();
+  const std::u16string subjects[] = {u"  1.1.1.1 a.example", u"::1\tlocalhost # x"};
+  const auto expected = [&](size_t i) { return std::u16string(*pattern.Match(subjects[i])); };
+  const std::u16string wanted[] = {expected(0), expected(1)};
+  const auto match_often = [&](size_t i, bool& same) {
+    for (int round = 0; round < 2000 && same; ++round) {
+      const auto found = pattern.Match(subjects[i]);
+      same = found && *found == wanted[i];
+    }
+  };
+  bool same_first = true, same_second = true;
+  {
+    std::jthread other([&] { match_often(1, same_second); });
+    match_often(0, same_first);
+  }
+  EXPECT_TRUE(same_first);
+  EXPECT_TRUE(same_second);
+}
+
 TEST(Pattern, TheAddressTakesWhatItsFirstSpellingTook) {
   const std::u16string colon = u"(\\w{0,4}:\\w{0,4})+";
   const std::u16string dotted = u"\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}";

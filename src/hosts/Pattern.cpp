@@ -6,14 +6,31 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 namespace quarnel {
 
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
-  pcre2_match_data* match_data = nullptr;
   bool jit = false;
 };
+
+namespace {
+
+// This thread's match data: a compiled pattern may be matched by two threads at once, one match
+// data may not. One pair of offsets, the whole match's, is all that Find reads (a match with more
+// groups than that still succeeds and sets it).
+pcre2_match_data* ThreadMatchData() {
+  struct Holder {
+    pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+    ~Holder() { pcre2_match_data_free(data); }
+  };
+  thread_local const Holder holder;
+  if (holder.data == nullptr) throw std::bad_alloc();
+  return holder.data;
+}
+
+}  // namespace
 
 Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compiled>()) {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
@@ -27,22 +44,18 @@ Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compil
   if (compiled_->code == nullptr) std::abort();
   // The JIT is an optimisation only: every match gives the interpreter's result (Find).
   compiled_->jit = pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE) == 0;
-  compiled_->match_data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
 }
 
-Pattern::~Pattern() {
-  pcre2_match_data_free(compiled_->match_data);
-  pcre2_code_free(compiled_->code);
-}
+Pattern::~Pattern() { pcre2_code_free(compiled_->code); }
 
 std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subject,
                                                        size_t offset) const {
   // The subject is checked for valid UTF-16: a line with an unpaired surrogate then counts as
   // not matching rather than sending the engine into undefined territory.
+  pcre2_match_data* const match_data = ThreadMatchData();
   const auto match = [&](uint32_t options) {
     return pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                       subject.size(), offset, PCRE2_NOTEMPTY | options, compiled_->match_data,
-                       nullptr);
+                       subject.size(), offset, PCRE2_NOTEMPTY | options, match_data, nullptr);
   };
   int result = match(0);
   // The JIT tries the same paths in the same order as the interpreter but runs out of other
@@ -51,7 +64,7 @@ std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subje
   // interpreter's own limits ever turn a subject into no match.
   if (result < 0 && result != PCRE2_ERROR_NOMATCH && compiled_->jit) result = match(PCRE2_NO_JIT);
   if (result < 0) return std::nullopt;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->match_data);
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data);
   return std::make_pair(static_cast<size_t>(ovector[0]), static_cast<size_t>(ovector[1]));
 }
 
