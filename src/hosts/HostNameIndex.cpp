@@ -111,7 +111,11 @@ void HostNameIndex::Prefetch(uint64_t hash) const {
 
 HostNameIndex::Lookup HostNameIndex::Look(std::string_view name) const {
   if (slots_.empty()) return {};
-  const uint64_t hash = Hash(name);
+  return LookHashed(Hash(name));
+}
+
+HostNameIndex::Lookup HostNameIndex::LookHashed(uint64_t hash) const {
+  if (slots_.empty()) return {};
   __builtin_prefetch(&filter_[(hash >> 20) & (filter_.size() - 1)]);
   return {hash, true};
 }

@@ -38,6 +38,8 @@ class HostNameIndex {
     bool may_hold = false;
   };
   Lookup Look(std::string_view name) const;
+  // Look of a name whose Hash is `hash`.
+  Lookup LookHashed(uint64_t hash) const;
   void Sift(Lookup& lookup) const;
   uint32_t Find(std::string_view name, const Lookup& lookup) const;
   // The name numbered `number`, as it was first inserted.

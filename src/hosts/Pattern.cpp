@@ -6,14 +6,34 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 namespace quarnel {
 
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
-  pcre2_match_data* match_data = nullptr;
   bool jit = false;
 };
+
+namespace {
+
+// The match data of one search, so that several threads may search with one pattern at once.
+class MatchData {
+ public:
+  explicit MatchData(const pcre2_code* code)
+      : data_(pcre2_match_data_create_from_pattern(code, nullptr)) {
+    if (data_ == nullptr) throw std::bad_alloc();
+  }
+  ~MatchData() { pcre2_match_data_free(data_); }
+  MatchData(const MatchData&) = delete;
+  MatchData& operator=(const MatchData&) = delete;
+  pcre2_match_data* get() const { return data_; }
+
+ private:
+  pcre2_match_data* data_;
+};
+
+}  // namespace
 
 Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compiled>()) {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
@@ -27,21 +47,18 @@ Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compil
   if (compiled_->code == nullptr) std::abort();
   // The JIT is an optimisation only: every match gives the interpreter's result (Find).
   compiled_->jit = pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE) == 0;
-  compiled_->match_data = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
 }
 
-Pattern::~Pattern() {
-  pcre2_match_data_free(compiled_->match_data);
-  pcre2_code_free(compiled_->code);
-}
+Pattern::~Pattern() { pcre2_code_free(compiled_->code); }
 
 std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subject,
                                                        size_t offset) const {
   // The subject is checked for valid UTF-16: a line with an unpaired surrogate then counts as
   // not matching rather than sending the engine into undefined territory.
+  const MatchData match_data(compiled_->code);
   const auto match = [&](uint32_t options) {
     return pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                       subject.size(), offset, PCRE2_NOTEMPTY | options, compiled_->match_data,
+                       subject.size(), offset, PCRE2_NOTEMPTY | options, match_data.get(),
                        nullptr);
   };
   int result = match(0);
@@ -51,7 +68,7 @@ std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subje
   // interpreter's own limits ever turn a subject into no match.
   if (result < 0 && result != PCRE2_ERROR_NOMATCH && compiled_->jit) result = match(PCRE2_NO_JIT);
   if (result < 0) return std::nullopt;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->match_data);
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
   return std::make_pair(static_cast<size_t>(ovector[0]), static_cast<size_t>(ovector[1]));
 }
 

@@ -11,7 +11,8 @@ namespace quarnel {
 
 // A PCRE2 pattern over UTF-16 text: UTF mode, every Unicode line break a newline, ASCII-only
 // \d \s \w, case-sensitive, "^" only at the start of the subject, empty matches never accepted.
-// An engine error (its match limit, invalid UTF-16 in the subject) counts as no match.
+// An engine error (its match limit, invalid UTF-16 in the subject) counts as no match. Several
+// threads may match with one pattern at once.
 class Pattern {
  public:
   // Compiles `source`; a pattern that does not compile is a programming error and aborts.

@@ -1,5 +1,9 @@
-// DuplicateIndex.cpp: the words of a duplicate, and where its earlier listing's address is.
+// DuplicateIndex.cpp: the words of a duplicate, where its earlier listing's address is, and the
+// findings of a text's later part put after those of the part before it.
 #include "resolver/DuplicateIndex.h"
+
+#include <algorithm>
+#include <array>
 
 #include "files/LineBreaks.h"
 #include "hosts/EntryNames.h"
@@ -14,6 +18,24 @@ std::string_view FamilyNames::AddressOfLineOf(std::string_view name) const {
   return text_.substr(begin, pos - begin);
 }
 
+std::vector<uint32_t> FamilyNames::NumbersOf(const FamilyNames& later) const {
+  std::vector<uint32_t> numbers(later.size(), HostNameIndex::kNone);
+  if (size() == 0) return numbers;
+  // A batch of names at a time, each step over the whole batch before the next: what a step
+  // reads was asked for by the step before it, a batch of names ago.
+  constexpr uint32_t kBatch = 32;
+  std::array<HostNameIndex::Lookup, kBatch> lookups;
+  for (uint32_t first = 0; first < later.size(); first += kBatch) {
+    const uint32_t count = std::min<uint32_t>(kBatch, static_cast<uint32_t>(later.size() - first));
+    for (uint32_t i = 0; i < count; ++i) lookups[i] = index_.LookHashed(later.hashes_[first + i]);
+    for (uint32_t i = 0; i < count; ++i) index_.Sift(lookups[i]);
+    for (uint32_t i = 0; i < count; ++i) {
+      numbers[first + i] = index_.Find(later.Name(first + i), lookups[i]);
+    }
+  }
+  return numbers;
+}
+
 std::string DuplicateWords(std::string_view name, const Listing& earlier,
                            std::string_view address) {
   std::string words =
@@ -23,6 +45,85 @@ std::string DuplicateWords(std::string_view name, const Listing& earlier,
   }
   return words + " (" + std::string(earlier.address) + ") and never reaches this one (" +
          std::string(address) + ")";
+}
+
+void DuplicateIndex::ReportAfter(const DuplicateIndex& earlier, size_t lines_before,
+                                 const std::function<void(const Finding&)>& report) const {
+  // Per family, the number in `earlier` of each name here.
+  struct Family {
+    const FamilyNames* here;
+    const FamilyNames* earlier;
+    std::vector<uint32_t> earlier_numbers;
+  };
+  const std::array<Family, 2> families = {
+      Family{&ipv4_names_, &earlier.ipv4_names_, earlier.ipv4_names_.NumbersOf(ipv4_names_)},
+      Family{&ipv6_names_, &earlier.ipv6_names_, earlier.ipv6_names_.NumbersOf(ipv6_names_)}};
+  const auto family_of = [&](const FamilyNames* names) -> const Family& {
+    return names == &ipv4_names_ ? families[0] : families[1];
+  };
+  // The first listings here of the names that the earlier lines list are duplicates too, in line
+  // order and each line's in the order of its names (a line lists names of one family).
+  struct FirstListed {
+    size_t line_number;
+    std::string_view name;
+    const Family* family;
+    uint32_t number;
+  };
+  std::vector<FirstListed> first_listed;
+  for (const Family& family : families) {
+    for (uint32_t number = 0; number < family.earlier_numbers.size(); ++number) {
+      if (family.earlier_numbers[number] == HostNameIndex::kNone) continue;
+      first_listed.push_back(
+          {family.here->FirstLine(number), family.here->Name(number), &family, number});
+    }
+  }
+  std::sort(first_listed.begin(), first_listed.end(),
+            [](const FirstListed& a, const FirstListed& b) {
+              if (a.line_number != b.line_number) return a.line_number < b.line_number;
+              return std::less<const char*>()(a.name.data(), b.name.data());
+            });
+  size_t next = 0;
+  // Reports the first listings before line `line_number`, and on it those before `name` where
+  // it is given.
+  const auto report_first_listed_before = [&](size_t line_number, const char* name) {
+    for (; next < first_listed.size(); ++next) {
+      const FirstListed& listed = first_listed[next];
+      const bool before =
+          listed.line_number < line_number ||
+          (listed.line_number == line_number && name != nullptr &&
+           std::less<const char*>()(listed.name.data(), name));
+      if (!before) return;
+      const Family& family = *listed.family;
+      report(Finding{
+          lines_before + listed.line_number, FindingKind::kDuplicate,
+          DuplicateWords(listed.name,
+                         family.earlier->FirstListing(family.earlier_numbers[listed.number]),
+                         family.here->FirstListing(listed.number).address)});
+    }
+  };
+  for (const Kept& kept : kept_) {
+    const size_t line_number = kept.finding.line_number;
+    if (!kept.IsListedAgain()) {
+      report_first_listed_before(line_number, nullptr);
+      report(Finding{lines_before + line_number, kept.finding.kind, kept.finding.words});
+      continue;
+    }
+    report_first_listed_before(line_number, kept.name.data());
+    const Family& family = family_of(kept.family);
+    Listing first;
+    if (const uint32_t number = family.earlier_numbers[kept.number];
+        number != HostNameIndex::kNone) {
+      first = family.earlier->FirstListing(number);
+    } else if (family.here->FirstLine(kept.number) != line_number) {
+      first = family.here->FirstListing(kept.number);
+      first.line_number += lines_before;
+    } else {
+      continue;  // listed again on the line that lists it first
+    }
+    report(Finding{lines_before + line_number, FindingKind::kDuplicate,
+                   DuplicateWords(kept.name, first, kept.address)});
+  }
+  report_first_listed_before(SIZE_MAX, nullptr);
 }
 
 }  // namespace quarnel

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "files/LineBreaks.h"
@@ -232,50 +234,13 @@ std::string Joined(std::span<const std::string_view> names) {
   return joined;
 }
 
-}  // namespace
-
-std::string_view FindingKindName(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::kNotUtf8:
-      return "not-utf-8";
-    case FindingKind::kControlCharacter:
-      return "control-character";
-    case FindingKind::kNonAsciiWithoutMark:
-      return "non-ascii-without-mark";
-    case FindingKind::kNotAnEntry:
-      return "not-an-entry";
-    case FindingKind::kNoAddress:
-      return "no-address";
-    case FindingKind::kInvalidAddress:
-      return "invalid-address";
-    case FindingKind::kUnrecognizedEntry:
-      return "unrecognized-entry";
-    case FindingKind::kTooManyNames:
-      return "too-many-names";
-    case FindingKind::kUrlName:
-      return "url-name";
-    case FindingKind::kWildcardName:
-      return "wildcard-name";
-    case FindingKind::kCommaName:
-      return "comma-name";
-    case FindingKind::kInvalidCharacterName:
-      return "invalid-character-name";
-    case FindingKind::kNonAsciiName:
-      return "non-ascii-name";
-    case FindingKind::kNearMarker:
-      return "near-marker";
-    case FindingKind::kDuplicate:
-      return "duplicate";
-  }
-  return "";
-}
-
-size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
-                      const std::function<void(const Finding&)>& report) {
-  // A host name takes about 24 bytes of a HOSTS file, its address and line break included: room
-  // for that many IPv4 names spares the index its growing, each step of which inserts every name
-  // again.
-  DuplicateIndex checker(report, hosts.Text(), hosts.Text().size() / 24);
+// Checks the lines of `hosts` that start in [`begin`, `end`), `begin` and `end` the starts of
+// lines or the text's end, into `checker`, the first of them numbered 1; returns how many there
+// are.
+size_t CheckLines(const TextBytes& hosts, size_t begin, size_t end, CheckedFile file,
+                  DuplicateIndex& checker) {
+  const std::string_view text = hosts.Text();
+  EntryRecognizer recognizer(hosts);
   EntryRecognizer name_recognizer(hosts);
   std::vector<std::string_view> names;
   std::vector<NameFinding> name_findings;
@@ -283,7 +248,14 @@ size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
   const auto name_ill_formed = [&](bool plain, std::string_view name) {
     return !plain && !hosts.IllFormedIn(name).empty();
   };
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
+  for (size_t start = begin; start != end;) {
+    const size_t line_end = LineEnd(text, start);
+    HostsLine line{text.substr(start, line_end - start), {}, {}};
+    start = NextLineStart(text, line_end);
+    if (const auto entry = recognizer.Recognize(line.text)) {
+      line.address = entry->address;
+      line.host = entry->host;
+    }
     ++line_number;
     const bool plain = IsPrintableAscii(line.text);
     const std::span<const TextBytes::IllFormedByte> ill_formed =
@@ -333,7 +305,7 @@ size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
           checker.Found(line_number, FindingKind::kNearMarker, NearMarkerWords(*near));
         }
       }
-      return;
+      continue;
     }
     EntryNames(line.text, line.host, names);
     const std::span<const std::string_view> all(names);
@@ -364,9 +336,87 @@ size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
       if (name_ill_formed(plain, name)) continue;
       checker.Listed(name, line_number, line.address, *value);
     }
-  });
-  checker.Finish();
+  }
   return line_number;
+}
+
+}  // namespace
+
+std::string_view FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kNotUtf8:
+      return "not-utf-8";
+    case FindingKind::kControlCharacter:
+      return "control-character";
+    case FindingKind::kNonAsciiWithoutMark:
+      return "non-ascii-without-mark";
+    case FindingKind::kNotAnEntry:
+      return "not-an-entry";
+    case FindingKind::kNoAddress:
+      return "no-address";
+    case FindingKind::kInvalidAddress:
+      return "invalid-address";
+    case FindingKind::kUnrecognizedEntry:
+      return "unrecognized-entry";
+    case FindingKind::kTooManyNames:
+      return "too-many-names";
+    case FindingKind::kUrlName:
+      return "url-name";
+    case FindingKind::kWildcardName:
+      return "wildcard-name";
+    case FindingKind::kCommaName:
+      return "comma-name";
+    case FindingKind::kInvalidCharacterName:
+      return "invalid-character-name";
+    case FindingKind::kNonAsciiName:
+      return "non-ascii-name";
+    case FindingKind::kNearMarker:
+      return "near-marker";
+    case FindingKind::kDuplicate:
+      return "duplicate";
+  }
+  return "";
+}
+
+size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
+                      const std::function<void(const Finding&)>& report, size_t split_bytes) {
+  const std::string_view text = hosts.Text();
+  // A host name takes about 24 bytes of a HOSTS file, its address and line break included: room
+  // for that many IPv4 names spares an index its growing, each step of which inserts every name
+  // again.
+  constexpr size_t kBytesPerName = 24;
+  // The second half starts at the line after the middle's line feed.
+  const size_t middle_break =
+      text.size() < split_bytes ? std::string_view::npos : text.find('\n', text.size() / 2);
+  if (middle_break == std::string_view::npos) {
+    DuplicateIndex checker(report, text, text.size() / kBytesPerName);
+    const size_t lines = CheckLines(hosts, 0, text.size(), file, checker);
+    checker.Finish();
+    return lines;
+  }
+  // The second half is checked on a second thread into an index of its own, which keeps its
+  // findings until the first half's names are known.
+  const size_t second_half = middle_break + 1;
+  DuplicateIndex first_checker(report, text, second_half / kBytesPerName);
+  DuplicateIndex second_checker(text, (text.size() - second_half) / kBytesPerName);
+  size_t first_lines = 0, second_lines = 0;
+  std::exception_ptr second_failure;
+  {
+    // Joined at the end of this scope, and so on every path.
+    std::jthread second_check([&] {
+      try {
+        second_lines = CheckLines(hosts, second_half, text.size(), file, second_checker);
+        second_checker.Finish();
+      } catch (...) {
+        second_failure = std::current_exception();
+      }
+    });
+    first_lines = CheckLines(hosts, 0, second_half, file, first_checker);
+    first_checker.Finish();
+  }
+  if (second_failure) std::rethrow_exception(second_failure);
+  second_checker.ReportAfter(first_checker, first_lines, report);
+  return first_lines + second_lines;
 }
 
 }  // namespace quarnel
