@@ -102,6 +102,9 @@ TEST(CheckHostsText, WordsEachKindOfFinding) {
         "3: control-character: control character U+0085 at column 17",
         "3: non-ascii-without-mark: characters outside ASCII in a file without a byte-order mark: "
         "systems with an East Asian ANSI code page read this line differently"}},
+      {"DEL alone, far into a line",
+       "10.0.0.1 app # comment\x7F here\r\n",
+       {"1: control-character: control character U+007F at column 23"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

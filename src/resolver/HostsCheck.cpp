@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "hosts/HostsEntries.h"
 #include "hosts/IpAddress.h"
 #include "resolver/DuplicateIndex.h"
+#include "text/EightBytes.h"
 
 namespace quarnel {
 namespace {
@@ -39,14 +41,48 @@ bool HasNonAscii(std::string_view text) {
   return false;
 }
 
-// Whether `text` holds nothing but tab and the printable ASCII characters, as most lines do.
-bool IsPrintableAscii(std::string_view text) {
-  for (char byte : text) {
-    const auto value = static_cast<uint8_t>(byte);
-    if ((value < 0x20 && value != '\t') || value >= 0x7F) return false;
+// Where the line that starts at `start` in `text` ends (LineEnd), and in `printable` whether it
+// holds nothing but tab and the printable ASCII characters, as most lines do: one look at each
+// byte, eight at a time, for the end and the verdict. A byte is looked at closer where it is a
+// control character (the high bit stays clear once 0x60 is added to its low seven bits), DEL or
+// outside ASCII; CR and LF are control characters, and the first one ends a printable line.
+size_t PrintableLineEnd(std::string_view text, size_t start, bool& printable) {
+  size_t pos = start;
+  for (; text.size() - pos >= sizeof(uint64_t); pos += sizeof(uint64_t)) {
+    const uint64_t word = LoadEightBytes(text.data() + pos);
+    const uint64_t controls = ~(((word & EachByte(0x7F)) + EachByte(0x60)) | word) &
+                              EachByte(0x80) & ~ZeroBytes(word ^ EachByte('\t'));
+    const uint64_t others = (word & EachByte(0x80)) | ZeroBytes(word ^ EachByte(0x7F));
+    if ((controls | others) != 0) {
+      pos += static_cast<size_t>(std::countr_zero(controls | others)) / 8;
+      break;
+    }
   }
-  return true;
+  for (; pos != text.size(); ++pos) {
+    const auto value = static_cast<uint8_t>(text[pos]);
+    if ((value < 0x20 && value != '\t') || value >= 0x7F) break;
+  }
+  printable = pos == text.size() || IsLineBreakByte(text[pos]);
+  return printable ? pos : LineEnd(text, pos);
 }
+
+// The value of each address of a walk's lines, parsed once for a run of lines that give the same
+// one, as the lines of a block list do.
+class AddressValues {
+ public:
+  std::optional<IpAddress> Of(const HostsLine& line) {
+    if (line.host.empty()) return std::nullopt;
+    if (line.address != address_) {
+      address_ = line.address;
+      value_ = ParseIpAddress(line.address);
+    }
+    return value_;
+  }
+
+ private:
+  std::string_view address_;
+  std::optional<IpAddress> value_;
+};
 
 // "U+000C", the code point `code` as Unicode writes it.
 std::string CodePointName(uint32_t code) {
@@ -248,16 +284,20 @@ size_t CheckLines(const TextBytes& hosts, size_t begin, size_t end, CheckedFile 
   const auto name_ill_formed = [&](bool plain, std::string_view name) {
     return !plain && !hosts.IllFormedIn(name).empty();
   };
+  AddressValues addresses;
   for (size_t start = begin; start != end;) {
-    const size_t line_end = LineEnd(text, start);
+    bool plain = false;
+    const size_t line_end = PrintableLineEnd(text, start, plain);
     HostsLine line{text.substr(start, line_end - start), {}, {}};
     start = NextLineStart(text, line_end);
-    if (const auto entry = recognizer.Recognize(line.text)) {
+    const auto entry = plain && line.text.size() <= kPlainLineLimit
+                           ? recognizer.RecognizePlain(line.text)
+                           : recognizer.Recognize(line.text);
+    if (entry) {
       line.address = entry->address;
       line.host = entry->host;
     }
     ++line_number;
-    const bool plain = IsPrintableAscii(line.text);
     const std::span<const TextBytes::IllFormedByte> ill_formed =
         plain ? std::span<const TextBytes::IllFormedByte>() : hosts.IllFormedIn(line.text);
     if (!ill_formed.empty()) {
@@ -273,7 +313,7 @@ size_t CheckLines(const TextBytes& hosts, size_t begin, size_t end, CheckedFile 
                     "characters outside ASCII in a file without a byte-order mark: systems with "
                     "an East Asian ANSI code page read this line differently");
     }
-    const std::optional<IpAddress> value = EntryAddress(line);
+    const std::optional<IpAddress> value = addresses.Of(line);
     if (!value) {
       if (!line.host.empty()) {
         checker.Found(line_number, FindingKind::kInvalidAddress,
