@@ -18,9 +18,9 @@ std::string_view FamilyNames::AddressOfLineOf(std::string_view name) const {
   return text_.substr(begin, pos - begin);
 }
 
-std::vector<uint32_t> FamilyNames::NumbersOf(const FamilyNames& later) const {
-  std::vector<uint32_t> numbers(later.size(), HostNameIndex::kNone);
-  if (size() == 0) return numbers;
+std::vector<FamilyNames::SharedName> FamilyNames::SharedNames(const FamilyNames& later) const {
+  std::vector<SharedName> shared;
+  if (size() == 0) return shared;
   // A batch of names at a time, each step over the whole batch before the next: what a step
   // reads was asked for by the step before it, a batch of names ago.
   constexpr uint32_t kBatch = 32;
@@ -30,10 +30,11 @@ std::vector<uint32_t> FamilyNames::NumbersOf(const FamilyNames& later) const {
     for (uint32_t i = 0; i < count; ++i) lookups[i] = index_.LookHashed(later.hashes_[first + i]);
     for (uint32_t i = 0; i < count; ++i) index_.Sift(lookups[i]);
     for (uint32_t i = 0; i < count; ++i) {
-      numbers[first + i] = index_.Find(later.Name(first + i), lookups[i]);
+      const uint32_t number = index_.Find(later.Name(first + i), lookups[i]);
+      if (number != HostNameIndex::kNone) shared.push_back({first + i, number});
     }
   }
-  return numbers;
+  return shared;
 }
 
 std::string DuplicateWords(std::string_view name, const Listing& earlier,
@@ -49,15 +50,25 @@ std::string DuplicateWords(std::string_view name, const Listing& earlier,
 
 void DuplicateIndex::ReportAfter(const DuplicateIndex& earlier, size_t lines_before,
                                  const std::function<void(const Finding&)>& report) const {
-  // Per family, the number in `earlier` of each name here.
+  // Per family, the names here that `earlier` holds too.
   struct Family {
     const FamilyNames* here;
     const FamilyNames* earlier;
-    std::vector<uint32_t> earlier_numbers;
+    std::vector<FamilyNames::SharedName> shared;
+    // The number in `earlier` of the name numbered `number` here, or HostNameIndex::kNone.
+    uint32_t EarlierNumber(uint32_t number) const {
+      const auto found = std::lower_bound(
+          shared.begin(), shared.end(), number,
+          [](const FamilyNames::SharedName& name, uint32_t value) {
+            return name.later_number < value;
+          });
+      return found != shared.end() && found->later_number == number ? found->number
+                                                                    : HostNameIndex::kNone;
+    }
   };
   const std::array<Family, 2> families = {
-      Family{&ipv4_names_, &earlier.ipv4_names_, earlier.ipv4_names_.NumbersOf(ipv4_names_)},
-      Family{&ipv6_names_, &earlier.ipv6_names_, earlier.ipv6_names_.NumbersOf(ipv6_names_)}};
+      Family{&ipv4_names_, &earlier.ipv4_names_, earlier.ipv4_names_.SharedNames(ipv4_names_)},
+      Family{&ipv6_names_, &earlier.ipv6_names_, earlier.ipv6_names_.SharedNames(ipv6_names_)}};
   const auto family_of = [&](const FamilyNames* names) -> const Family& {
     return names == &ipv4_names_ ? families[0] : families[1];
   };
@@ -67,14 +78,13 @@ void DuplicateIndex::ReportAfter(const DuplicateIndex& earlier, size_t lines_bef
     size_t line_number;
     std::string_view name;
     const Family* family;
-    uint32_t number;
+    FamilyNames::SharedName numbers;
   };
   std::vector<FirstListed> first_listed;
   for (const Family& family : families) {
-    for (uint32_t number = 0; number < family.earlier_numbers.size(); ++number) {
-      if (family.earlier_numbers[number] == HostNameIndex::kNone) continue;
-      first_listed.push_back(
-          {family.here->FirstLine(number), family.here->Name(number), &family, number});
+    for (const FamilyNames::SharedName& shared : family.shared) {
+      first_listed.push_back({family.here->FirstLine(shared.later_number),
+                              family.here->Name(shared.later_number), &family, shared});
     }
   }
   std::sort(first_listed.begin(), first_listed.end(),
@@ -94,11 +104,9 @@ void DuplicateIndex::ReportAfter(const DuplicateIndex& earlier, size_t lines_bef
            std::less<const char*>()(listed.name.data(), name));
       if (!before) return;
       const Family& family = *listed.family;
-      report(Finding{
-          lines_before + listed.line_number, FindingKind::kDuplicate,
-          DuplicateWords(listed.name,
-                         family.earlier->FirstListing(family.earlier_numbers[listed.number]),
-                         family.here->FirstListing(listed.number).address)});
+      report(Finding{lines_before + listed.line_number, FindingKind::kDuplicate,
+                     DuplicateWords(listed.name, family.earlier->FirstListing(listed.numbers.number),
+                                    family.here->FirstListing(listed.numbers.later_number).address)});
     }
   };
   for (const Kept& kept : kept_) {
@@ -111,7 +119,7 @@ void DuplicateIndex::ReportAfter(const DuplicateIndex& earlier, size_t lines_bef
     report_first_listed_before(line_number, kept.name.data());
     const Family& family = family_of(kept.family);
     Listing first;
-    if (const uint32_t number = family.earlier_numbers[kept.number];
+    if (const uint32_t number = family.EarlierNumber(kept.number);
         number != HostNameIndex::kNone) {
       first = family.earlier->FirstListing(number);
     } else if (family.here->FirstLine(kept.number) != line_number) {

@@ -34,7 +34,7 @@ class FamilyNames {
 
   // `text` holds every name that is inserted.
   FamilyNames(std::string_view text, size_t expected_names, Hashes hashes)
-      : text_(text), keeps_hashes_(hashes == Hashes::kKept) {
+      : text_(text), index_(text), keeps_hashes_(hashes == Hashes::kKept) {
     index_.Reserve(expected_names);
     first_lines_.reserve(expected_names);
     if (keeps_hashes_) hashes_.reserve(expected_names);
@@ -61,9 +61,13 @@ class FamilyNames {
   std::string_view Name(uint32_t number) const { return index_.Name(number); }
   size_t size() const { return index_.size(); }
 
-  // Per name of `later`, which keeps its hashes, by its number, the number of the equal name
-  // here, or HostNameIndex::kNone.
-  std::vector<uint32_t> NumbersOf(const FamilyNames& later) const;
+  // The names of `later` (which keeps its hashes) that this holds too: the number of each in
+  // `later` and here, in the order of their numbers in `later`.
+  struct SharedName {
+    uint32_t later_number;
+    uint32_t number;
+  };
+  std::vector<SharedName> SharedNames(const FamilyNames& later) const;
 
  private:
   // The address of the entry line that holds `name`, a view into `text_`: the line's first word.
