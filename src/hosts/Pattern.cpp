@@ -17,11 +17,12 @@ struct Pattern::Compiled {
 
 namespace {
 
-// The match data of one search, so that several threads may search with one pattern at once.
+// The match data of the searches of one thread, so that several threads may search with one
+// pattern at once. One pair, the whole match, is all that Find reads: PCRE2 fills as many pairs
+// as there are and returns 0 for a match whose groups do not fit, which counts as found.
 class MatchData {
  public:
-  explicit MatchData(const pcre2_code* code)
-      : data_(pcre2_match_data_create_from_pattern(code, nullptr)) {
+  MatchData() : data_(pcre2_match_data_create(1, nullptr)) {
     if (data_ == nullptr) throw std::bad_alloc();
   }
   ~MatchData() { pcre2_match_data_free(data_); }
@@ -32,6 +33,11 @@ class MatchData {
  private:
   pcre2_match_data* data_;
 };
+
+pcre2_match_data* ThisThreadsMatchData() {
+  thread_local const MatchData match_data;
+  return match_data.get();
+}
 
 }  // namespace
 
@@ -55,11 +61,10 @@ std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subje
                                                        size_t offset) const {
   // The subject is checked for valid UTF-16: a line with an unpaired surrogate then counts as
   // not matching rather than sending the engine into undefined territory.
-  const MatchData match_data(compiled_->code);
+  pcre2_match_data* const match_data = ThisThreadsMatchData();
   const auto match = [&](uint32_t options) {
     return pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                       subject.size(), offset, PCRE2_NOTEMPTY | options, match_data.get(),
-                       nullptr);
+                       subject.size(), offset, PCRE2_NOTEMPTY | options, match_data, nullptr);
   };
   int result = match(0);
   // The JIT tries the same paths in the same order as the interpreter but runs out of other
@@ -68,7 +73,7 @@ std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subje
   // interpreter's own limits ever turn a subject into no match.
   if (result < 0 && result != PCRE2_ERROR_NOMATCH && compiled_->jit) result = match(PCRE2_NO_JIT);
   if (result < 0) return std::nullopt;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data);
   return std::make_pair(static_cast<size_t>(ovector[0]), static_cast<size_t>(ovector[1]));
 }
 
