@@ -323,6 +323,7 @@ TEST(CheckHostsText, GivesTheSameFindingsWhenEachHalfIsCheckedOnAThreadOfItsOwn)
       "1.2.3.4 10 l.example",
       "0.0.0.0 m.example",
       "0.0.0.0 M.example m.example",
+      "0.0.0.0 b.example B.EXAMPLE",
   };
   for (const char* line_break : {"\r\n", "\n", "\r"}) {
     std::string text;
