@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/AddressCheck.h"
@@ -83,6 +84,29 @@ TEST(Pattern, LongLinesOfEveryPatternGiveTheInterpretersResult) {
   EXPECT_TRUE(IsAddress(groups));
   EXPECT_FALSE(IsAddress(groups + u"\n"));  // a line break never passes, however long
   EXPECT_FALSE(IsAddress(groups + u"%4"));
+}
+
+// /check and the bulk edits look at a large file on two threads: each match of one pattern, at
+// the same time as another thread's, gives its own subject's match (one match data shared by
+// both fails this nearly every run).
+TEST(Pattern, TwoThreadsMatchOnePatternAtOnce) {
+  const Pattern& pattern = EntryPattern();
+  const std::u16string subjects[] = {u"  1.1.1.1 a.example", u"::1\tlocalhost # x"};
+  const auto expected = [&](size_t i) { return std::u16string(*pattern.Match(subjects[i])); };
+  const std::u16string wanted[] = {expected(0), expected(1)};
+  const auto match_often = [&](size_t i, bool& same) {
+    for (int round = 0; round < 50000 && same; ++round) {
+      const auto found = pattern.Match(subjects[i]);
+      same = found && *found == wanted[i];
+    }
+  };
+  bool same_first = true, same_second = true;
+  {
+    std::jthread other([&] { match_often(1, same_second); });
+    match_often(0, same_first);
+  }
+  EXPECT_TRUE(same_first);
+  EXPECT_TRUE(same_second);
 }
 
 // The address is spelled so that the engine never tries two splits of one string; held against

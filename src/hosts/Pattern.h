@@ -31,8 +31,12 @@ class Pattern {
  private:
   struct Compiled;
   std::unique_ptr<Compiled> compiled_;
+  // Where a search writes its match: one for each Match or Split, so that several threads may
+  // search with one pattern at once.
+  class MatchData;
   // Where the match at `offset` lies, as [begin, end), or nothing.
-  std::optional<std::pair<size_t, size_t>> Find(std::u16string_view subject, size_t offset) const;
+  std::optional<std::pair<size_t, size_t>> Find(std::u16string_view subject, size_t offset,
+                                                const MatchData& match_data) const;
 };
 
 }  // namespace quarnel
