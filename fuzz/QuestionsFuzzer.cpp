@@ -2,17 +2,22 @@
 // HOSTS file (QuestionsModel): the questions pass by the lines that a search for the bytes of
 // the name, or of the mask's longest literal, rules out, and must answer all the same. For any
 // HOSTS bytes and any name or mask: the exit code, the lines and the JSON document are the
-// model's, and a HOSTS file that the model cannot read ends the run with exit code 1.
+// model's, and a HOSTS file that the model cannot read ends the run with exit code 1. And /check,
+// which checks each half of a large text on a thread of its own, on the same bytes by one walk
+// and by two halves: the same findings in the same order, and the same count of lines.
+#include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FuzzInput.h"
 #include "cli/Run.h"
 #include "files/Errors.h"
 #include "model/QuestionsModel.h"
 #include "platform/FakePlatform.h"
+#include "resolver/HostsCheck.h"
 #include "text/Utf.h"
 
 namespace quarnel::test {
@@ -40,6 +45,20 @@ std::u16string Argument(bool from_hosts, bool mask, std::string_view piece,
   return argument;
 }
 
+// "<line> <kind> <words>" of every finding of the check of `text`, then the count of lines.
+std::vector<std::string> CheckedLines(const TextBytes& text, size_t split_bytes) {
+  std::vector<std::string> lines;
+  const size_t count = CheckHostsText(
+      text, CheckedFile::kGiven,
+      [&](const Finding& finding) {
+        lines.push_back(std::to_string(finding.line_number) + " " +
+                        std::string(FindingKindName(finding.kind)) + " " + finding.words);
+      },
+      split_bytes);
+  lines.push_back(std::to_string(count));
+  return lines;
+}
+
 }  // namespace
 }  // namespace quarnel::test
 
@@ -53,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool from_hosts = input.Byte() & 1;
   const std::string_view piece = input.Piece();
   const std::string hosts(input.Rest());
+
+  const TextBytes checked = DecodeTextBytesLeniently(ByteBuffer(hosts));
+  if (CheckedLines(checked, SIZE_MAX) != CheckedLines(checked, 0)) std::abort();
 
   // The argument goes in quotes, so the command line can carry any code unit but a quote and
   // the zero that ends it; an empty one vanishes, and one that starts with "/" may be a flag.

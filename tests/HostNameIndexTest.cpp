@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hosts/HostNameIndex.h"
@@ -32,18 +34,33 @@ TEST(HostNameIndex, NamesEqualBesideTheCaseOfAToZShareANumber) {
   }
 }
 
+// Both forms: names kept as views, and as spans of the one text that holds them all.
 TEST(HostNameIndex, KeepsNumbersInInsertionOrderThroughGrowth) {
-  std::vector<std::string> names;
-  for (int i = 0; i < 5000; ++i) names.push_back("host" + std::to_string(i) + ".example");
-  HostNameIndex index;
-  for (uint32_t i = 0; i < names.size(); ++i) ASSERT_EQ(i, index.Insert(names[i]));
-  EXPECT_EQ(names.size(), index.size());
-  for (uint32_t i = 0; i < names.size(); ++i) {
-    std::string upper = names[i];
-    for (char& byte : upper) byte = byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte;
-    ASSERT_EQ(i, index.Find(upper));
+  std::string text;
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string name = "host" + std::to_string(i) + ".example";
+    spans.emplace_back(text.size(), name.size());
+    text += name + " ";
   }
-  EXPECT_EQ(HostNameIndex::kNone, index.Find("host5000.example"));
+  for (const bool in_text : {false, true}) {
+    SCOPED_TRACE(in_text ? "spans of the text" : "views");
+    HostNameIndex index = in_text ? HostNameIndex(text) : HostNameIndex();
+    const std::string_view whole(text);
+    for (uint32_t i = 0; i < spans.size(); ++i) {
+      ASSERT_EQ(i, index.Insert(whole.substr(spans[i].first, spans[i].second)));
+    }
+    EXPECT_EQ(spans.size(), index.size());
+    for (uint32_t i = 0; i < spans.size(); ++i) {
+      const std::string_view name = whole.substr(spans[i].first, spans[i].second);
+      ASSERT_EQ(name.data(), index.Name(i).data());
+      ASSERT_EQ(name.size(), index.Name(i).size());
+      std::string upper(name);
+      for (char& byte : upper) byte = byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte;
+      ASSERT_EQ(i, index.Find(upper));
+    }
+    EXPECT_EQ(HostNameIndex::kNone, index.Find("host5000.example"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The findings about the HOSTS file as the resolver reads it: each kind, their words and order.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,19 @@ struct Checked {
   size_t lines = 0;
 };
 
-// The check of the file `bytes`, read as /check reads it.
-Checked Check(std::string_view bytes, CheckedFile file = CheckedFile::kHosts) {
+// The check of the file `bytes`, read as /check reads it, by two threads from `split_bytes` on.
+Checked Check(std::string_view bytes, CheckedFile file = CheckedFile::kHosts,
+              size_t split_bytes = kSplitCheckBytes) {
   Checked checked;
   const TextBytes text = DecodeTextBytesLeniently(ByteBuffer(bytes));
-  checked.lines = CheckHostsText(text, file, [&](const Finding& finding) {
-    checked.findings.push_back(std::to_string(finding.line_number) + ": " +
-                               std::string(FindingKindName(finding.kind)) + ": " + finding.words);
-  });
+  checked.lines = CheckHostsText(
+      text, file,
+      [&](const Finding& finding) {
+        checked.findings.push_back(std::to_string(finding.line_number) + ": " +
+                                   std::string(FindingKindName(finding.kind)) + ": " +
+                                   finding.words);
+      },
+      split_bytes);
   return checked;
 }
 
@@ -96,6 +102,9 @@ TEST(CheckHostsText, WordsEachKindOfFinding) {
         "3: control-character: control character U+0085 at column 17",
         "3: non-ascii-without-mark: characters outside ASCII in a file without a byte-order mark: "
         "systems with an East Asian ANSI code page read this line differently"}},
+      {"DEL alone, far into a line",
+       "10.0.0.1 app # comment\x7F here\r\n",
+       {"1: control-character: control character U+007F at column 23"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -284,6 +293,58 @@ TEST(CheckHostsText, KeepsLineOrderAcrossLongRunsOfNames) {
   const Checked checked = Check(hosts);
   EXPECT_EQ(expected, checked.findings);
   EXPECT_EQ(60u, checked.lines);
+}
+
+// Checked by two threads, each taking half of the lines, a text gives the findings of one walk:
+// duplicates whose first listing is in the other half, in either address family, in other
+// letter case, twice on one line, among the other findings of their lines. Every prefix of the
+// lines is checked, so that the middle falls on each line in turn.
+TEST(CheckHostsText, GivesTheSameFindingsWhenEachHalfIsCheckedOnAThreadOfItsOwn) {
+  const std::vector<std::string> lines = {
+      "# a comment",
+      "0.0.0.0 a.example b.example",
+      "::1 a.example v6.example",
+      "0.0.0.0 c.example C.EXAMPLE c.example",
+      "bad line",
+      "0.0.0.0 http://d.example/x e.example",
+      "10.0.0.1 B.example f.example",
+      "::2 V6.EXAMPLE",
+      "",
+      "0.0.0.0 g.example g.example a.example",
+      "999.1.1.1 h.example",
+      "0.0.0.0 1 2 3 4 5 6 7 8 9 10",
+      "#[quarnel:begin x",
+      "0.0.0.0 e.example\x01 caf\xC3\xA9.example",
+      "::ffff:1.2.3.4 i.example",
+      "0.0.0.0 f.example j\xE9.example A.EXAMPLE",
+      "\t0.0.0.0\tk.example # x",
+      "::1 a.example v6.example g.example",
+      "0.0.0.0 k.example c.example k.example",
+      "1.2.3.4 10 l.example",
+      "0.0.0.0 m.example",
+      "0.0.0.0 M.example m.example",
+      "0.0.0.0 b.example B.EXAMPLE",
+  };
+  for (const char* line_break : {"\r\n", "\n", "\r"}) {
+    std::string text;
+    for (const std::string& line : lines) {
+      text += line + line_break;
+      SCOPED_TRACE(text);
+      for (const CheckedFile file : {CheckedFile::kHosts, CheckedFile::kGiven}) {
+        const Checked one = Check(text, file, SIZE_MAX);
+        const Checked two = Check(text, file, 0);
+        EXPECT_EQ(one.findings, two.findings);
+        EXPECT_EQ(one.lines, two.lines);
+      }
+    }
+  }
+  // The same with the byte-order mark of UTF-16, whose text is converted.
+  std::string utf16 = "\xFF\xFE";
+  for (const std::string& line : lines) {
+    for (const char byte : line + "\r\n") utf16 += std::string{byte, '\0'};
+  }
+  EXPECT_EQ(Check(utf16, CheckedFile::kHosts, SIZE_MAX).findings,
+            Check(utf16, CheckedFile::kHosts, 0).findings);
 }
 
 TEST(CheckHostsText, CountsTheLinesAsTheyAreRead) {

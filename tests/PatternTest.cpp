@@ -86,19 +86,16 @@ TEST(Pattern, LongLinesOfEveryPatternGiveTheInterpretersResult) {
   EXPECT_FALSE(IsAddress(groups + u"%4"));
 }
 
-// The address is spelled so that the engine never tries two splits of one string; held against
-// its first spelling, "(\w{0,4}:\w{0,4})+", on runs of word characters of every length up to 9
-// around up to three colons, other characters among them, as a whole address and in entry lines.
-// The bulk edits look at a large file on two threads: each match of one pattern, at the same time
-// as another thread's, gives its own subject's match (the ThreadSanitizer run sees any shared
-// state).
+// /check and the bulk edits look at a large file on two threads: each match of one pattern, at
+// the same time as another thread's, gives its own subject's match (one match data shared by
+// both fails this nearly every run).
 TEST(Pattern, TwoThreadsMatchOnePatternAtOnce) {
   const Pattern& pattern = EntryPattern();
   const std::u16string subjects[] = {u"  1.1.1.1 a.example", u"::1\tlocalhost # x"};
   const auto expected = [&](size_t i) { return std::u16string(*pattern.Match(subjects[i])); };
   const std::u16string wanted[] = {expected(0), expected(1)};
   const auto match_often = [&](size_t i, bool& same) {
-    for (int round = 0; round < 2000 && same; ++round) {
+    for (int round = 0; round < 50000 && same; ++round) {
       const auto found = pattern.Match(subjects[i]);
       same = found && *found == wanted[i];
     }
@@ -112,6 +109,9 @@ TEST(Pattern, TwoThreadsMatchOnePatternAtOnce) {
   EXPECT_TRUE(same_second);
 }
 
+// The address is spelled so that the engine never tries two splits of one string; held against
+// its first spelling, "(\w{0,4}:\w{0,4})+", on runs of word characters of every length up to 9
+// around up to three colons, other characters among them, as a whole address and in entry lines.
 TEST(Pattern, TheAddressTakesWhatItsFirstSpellingTook) {
   const std::u16string colon = u"(\\w{0,4}:\\w{0,4})+";
   const std::u16string dotted = u"\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}";

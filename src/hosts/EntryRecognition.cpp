@@ -127,6 +127,10 @@ size_t PlainLineEnd(std::string_view text, size_t start, bool& plain) {
 std::optional<EntrySpans> EntryRecognizer::Recognize(std::string_view line) {
   if (HoldsUnpaired(line)) return std::nullopt;
   if (!HasPlainBytes(line)) return RecognizeByEngine(line);
+  return RecognizePlain(line);
+}
+
+std::optional<EntrySpans> EntryRecognizer::RecognizePlain(std::string_view line) {
   // "^\s*": the address is the first word, all of it, since "\s+" must follow it.
   size_t pos = 0;
   while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;

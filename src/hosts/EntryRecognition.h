@@ -60,6 +60,10 @@ class EntryRecognizer {
   // The address and first host name of the well-formed UTF-8 `line` when EntryPattern matches it
   // and SplitEntry takes the match apart, as views into the line.
   std::optional<EntrySpans> Recognize(std::string_view line);
+  // Recognize of `line`, which has plain bytes (HasPlainBytes) and holds none of the text's
+  // unpaired surrogates (a line of ASCII alone holds none), for a walk that has looked at its
+  // bytes already.
+  std::optional<EntrySpans> RecognizePlain(std::string_view line);
 
   // The host name of the well-formed UTF-8 entry-file line `line` for /rm, as a view into it: an
   // entry's first host name, else the first word (HostTokenPattern) trimmed of control

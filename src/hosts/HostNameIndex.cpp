@@ -43,13 +43,25 @@ uint64_t HostNameIndex::Hash(std::string_view name) {
   return hash ^ (hash >> 32);
 }
 
+HostNameIndex::HostNameIndex(std::string_view text)
+    : text_(text.size() <= UINT32_MAX ? text.data() : nullptr) {}
+
+void HostNameIndex::Append(std::string_view name) {
+  if (text_ == nullptr) {
+    names_.push_back(name);
+  } else {
+    spans_.push_back({static_cast<uint32_t>(name.data() - text_),
+                      static_cast<uint32_t>(name.size())});
+  }
+}
+
 size_t HostNameIndex::SlotOf(std::string_view name, uint64_t hash) const {
   const size_t mask = slots_.size() - 1;
   const auto tag = static_cast<uint32_t>(hash >> 32);
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const Slot& probe = slots_[slot];
     if (probe.number == kNone) return slot;
-    if (probe.tag == tag && SameHostName(names_[probe.number], name)) return slot;
+    if (probe.tag == tag && SameHostName(Name(probe.number), name)) return slot;
   }
 }
 
@@ -74,9 +86,10 @@ bool HostNameIndex::FilterBit(uint64_t hash) const {
 void HostNameIndex::Rehash(size_t slots) {
   slots_.assign(slots, Slot{});
   filter_.assign(slots_.size() * 4 / 64, 0);
-  for (uint32_t number = 0; number < names_.size(); ++number) {
-    const uint64_t hash = Hash(names_[number]);
-    slots_[SlotOf(names_[number], hash)] = {number, static_cast<uint32_t>(hash >> 32)};
+  for (uint32_t number = 0; number < size(); ++number) {
+    const std::string_view name = Name(number);
+    const uint64_t hash = Hash(name);
+    slots_[SlotOf(name, hash)] = {number, static_cast<uint32_t>(hash >> 32)};
     SetFilterBit(hash);
   }
 }
@@ -85,20 +98,24 @@ void HostNameIndex::Reserve(size_t names) {
   size_t slots = slots_.empty() ? 64 : slots_.size();
   while (names * 4 > slots * 3) slots *= 2;
   if (slots != slots_.size()) Rehash(slots);
-  names_.reserve(names);
+  if (text_ == nullptr) {
+    names_.reserve(names);
+  } else {
+    spans_.reserve(names);
+  }
 }
 
 uint32_t HostNameIndex::Insert(std::string_view name, uint64_t hash) {
   // At most three quarters full: a probe then passes a few slots (eight to a cache line), and a
   // table often takes half the memory that one kept at most half full would.
-  if ((names_.size() + 1) * 4 > slots_.size() * 3) {
+  if ((size() + 1) * 4 > slots_.size() * 3) {
     Rehash(slots_.empty() ? 64 : slots_.size() * 2);
   }
   const size_t slot = SlotOf(name, hash);
   if (slots_[slot].number == kNone) {
-    slots_[slot] = {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(hash >> 32)};
+    slots_[slot] = {static_cast<uint32_t>(size()), static_cast<uint32_t>(hash >> 32)};
     SetFilterBit(hash);
-    names_.push_back(name);
+    Append(name);
   }
   return slots_[slot].number;
 }
@@ -111,7 +128,11 @@ void HostNameIndex::Prefetch(uint64_t hash) const {
 
 HostNameIndex::Lookup HostNameIndex::Look(std::string_view name) const {
   if (slots_.empty()) return {};
-  const uint64_t hash = Hash(name);
+  return LookHashed(Hash(name));
+}
+
+HostNameIndex::Lookup HostNameIndex::LookHashed(uint64_t hash) const {
+  if (slots_.empty()) return {};
   __builtin_prefetch(&filter_[(hash >> 20) & (filter_.size() - 1)]);
   return {hash, true};
 }

@@ -17,6 +17,11 @@ class HostNameIndex {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
 
+  HostNameIndex() = default;
+  // An index of names that are all views into `text`: each is kept as its offset and size in it,
+  // half the memory of a view, where the text is under 4 GiB.
+  explicit HostNameIndex(std::string_view text);
+
   // Makes room for `names` names in all, so that the index grows no more until they are in.
   void Reserve(size_t names);
   // The number of `name`, a new one when no equal name was inserted before.
@@ -39,12 +44,17 @@ class HostNameIndex {
     bool may_hold = false;
   };
   Lookup Look(std::string_view name) const;
+  // Look of a name whose Hash is `hash`.
+  Lookup LookHashed(uint64_t hash) const;
   void Sift(Lookup& lookup) const;
   uint32_t Find(std::string_view name, const Lookup& lookup) const;
   // The name numbered `number`, as it was first inserted.
-  std::string_view Name(uint32_t number) const { return names_[number]; }
+  std::string_view Name(uint32_t number) const {
+    if (text_ == nullptr) return names_[number];
+    return {text_ + spans_[number].offset, spans_[number].size};
+  }
   // How many distinct names there are.
-  size_t size() const { return names_.size(); }
+  size_t size() const { return text_ == nullptr ? names_.size() : spans_.size(); }
 
  private:
   // The slot that holds `name`'s number, or the empty slot where it would go.
@@ -54,8 +64,18 @@ class HostNameIndex {
   void SetFilterBit(uint64_t hash);
   bool FilterBit(uint64_t hash) const;
 
+  // Keeps `name` as the next number's.
+  void Append(std::string_view name);
+
   // The tables of a million names take tens of megabytes: backed by large pages where they can be.
+  // The names as views, or as spans of `text_` where one holds them all.
   std::vector<std::string_view, LargePageAllocator<std::string_view>> names_;
+  struct Span {
+    uint32_t offset;
+    uint32_t size;
+  };
+  std::vector<Span, LargePageAllocator<Span>> spans_;
+  const char* text_ = nullptr;
   // Per slot, kNone or a number, and the high half of its name's hash (so that most probes
   // compare no name); the size is a power of two.
   struct Slot {

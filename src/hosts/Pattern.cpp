@@ -15,22 +15,21 @@ struct Pattern::Compiled {
   bool jit = false;
 };
 
-namespace {
+// One pair, the whole match, is all that Find reads: PCRE2 fills as many pairs as there are and
+// returns 0 for a match whose groups do not fit, which counts as found.
+class Pattern::MatchData {
+ public:
+  MatchData() : data_(pcre2_match_data_create(1, nullptr)) {
+    if (data_ == nullptr) throw std::bad_alloc();
+  }
+  ~MatchData() { pcre2_match_data_free(data_); }
+  MatchData(const MatchData&) = delete;
+  MatchData& operator=(const MatchData&) = delete;
+  pcre2_match_data* get() const { return data_; }
 
-// This thread's match data: a compiled pattern may be matched by two threads at once, one match
-// data may not. One pair of offsets, the whole match's, is all that Find reads (a match with more
-// groups than that still succeeds and sets it).
-pcre2_match_data* ThreadMatchData() {
-  struct Holder {
-    pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
-    ~Holder() { pcre2_match_data_free(data); }
-  };
-  thread_local const Holder holder;
-  if (holder.data == nullptr) throw std::bad_alloc();
-  return holder.data;
-}
-
-}  // namespace
+ private:
+  pcre2_match_data* data_;
+};
 
 Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compiled>()) {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
@@ -49,13 +48,14 @@ Pattern::Pattern(std::u16string_view source) : compiled_(std::make_unique<Compil
 Pattern::~Pattern() { pcre2_code_free(compiled_->code); }
 
 std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subject,
-                                                       size_t offset) const {
+                                                       size_t offset,
+                                                       const MatchData& match_data) const {
   // The subject is checked for valid UTF-16: a line with an unpaired surrogate then counts as
   // not matching rather than sending the engine into undefined territory.
-  pcre2_match_data* const match_data = ThreadMatchData();
   const auto match = [&](uint32_t options) {
     return pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                       subject.size(), offset, PCRE2_NOTEMPTY | options, match_data, nullptr);
+                       subject.size(), offset, PCRE2_NOTEMPTY | options, match_data.get(),
+                       nullptr);
   };
   int result = match(0);
   // The JIT tries the same paths in the same order as the interpreter but runs out of other
@@ -64,12 +64,12 @@ std::optional<std::pair<size_t, size_t>> Pattern::Find(std::u16string_view subje
   // interpreter's own limits ever turn a subject into no match.
   if (result < 0 && result != PCRE2_ERROR_NOMATCH && compiled_->jit) result = match(PCRE2_NO_JIT);
   if (result < 0) return std::nullopt;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data);
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match_data.get());
   return std::make_pair(static_cast<size_t>(ovector[0]), static_cast<size_t>(ovector[1]));
 }
 
 std::optional<std::u16string_view> Pattern::Match(std::u16string_view subject) const {
-  const auto found = Find(subject, 0);
+  const auto found = Find(subject, 0, MatchData());
   if (!found) return std::nullopt;
   return subject.substr(found->first, found->second - found->first);
 }
@@ -77,9 +77,10 @@ std::optional<std::u16string_view> Pattern::Match(std::u16string_view subject) c
 std::vector<std::u16string_view> Pattern::Split(std::u16string_view subject) const {
   std::vector<std::u16string_view> pieces;
   if (subject.empty()) return pieces;
+  const MatchData match_data;
   size_t piece_start = 0;
   while (piece_start <= subject.size()) {
-    const auto found = Find(subject, piece_start);
+    const auto found = Find(subject, piece_start, match_data);
     if (!found) break;
     pieces.push_back(subject.substr(piece_start, found->first - piece_start));
     piece_start = found->second;

@@ -11,8 +11,8 @@ namespace quarnel {
 
 // A PCRE2 pattern over UTF-16 text: UTF mode, every Unicode line break a newline, ASCII-only
 // \d \s \w, case-sensitive, "^" only at the start of the subject, empty matches never accepted.
-// An engine error (its match limit, invalid UTF-16 in the subject) counts as no match. Two threads
-// may match one pattern at once.
+// An engine error (its match limit, invalid UTF-16 in the subject) counts as no match. Several
+// threads may match with one pattern at once.
 class Pattern {
  public:
   // Compiles `source`; a pattern that does not compile is a programming error and aborts.
@@ -31,8 +31,12 @@ class Pattern {
  private:
   struct Compiled;
   std::unique_ptr<Compiled> compiled_;
+  // Where a search writes its match: one for each Match or Split, so that several threads may
+  // search with one pattern at once.
+  class MatchData;
   // Where the match at `offset` lies, as [begin, end), or nothing.
-  std::optional<std::pair<size_t, size_t>> Find(std::u16string_view subject, size_t offset) const;
+  std::optional<std::pair<size_t, size_t>> Find(std::u16string_view subject, size_t offset,
+                                                const MatchData& match_data) const;
 };
 
 }  // namespace quarnel

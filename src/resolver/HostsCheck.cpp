@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "files/LineBreaks.h"
@@ -15,6 +18,7 @@
 #include "hosts/HostsEntries.h"
 #include "hosts/IpAddress.h"
 #include "resolver/DuplicateIndex.h"
+#include "text/EightBytes.h"
 
 namespace quarnel {
 namespace {
@@ -37,14 +41,48 @@ bool HasNonAscii(std::string_view text) {
   return false;
 }
 
-// Whether `text` holds nothing but tab and the printable ASCII characters, as most lines do.
-bool IsPrintableAscii(std::string_view text) {
-  for (char byte : text) {
-    const auto value = static_cast<uint8_t>(byte);
-    if ((value < 0x20 && value != '\t') || value >= 0x7F) return false;
+// Where the line that starts at `start` in `text` ends (LineEnd), and in `printable` whether it
+// holds nothing but tab and the printable ASCII characters, as most lines do: one look at each
+// byte, eight at a time, for the end and the verdict. A byte is looked at closer where it is a
+// control character (the high bit stays clear once 0x60 is added to its low seven bits), DEL or
+// outside ASCII; CR and LF are control characters, and the first one ends a printable line.
+size_t PrintableLineEnd(std::string_view text, size_t start, bool& printable) {
+  size_t pos = start;
+  for (; text.size() - pos >= sizeof(uint64_t); pos += sizeof(uint64_t)) {
+    const uint64_t word = LoadEightBytes(text.data() + pos);
+    const uint64_t controls = ~(((word & EachByte(0x7F)) + EachByte(0x60)) | word) &
+                              EachByte(0x80) & ~ZeroBytes(word ^ EachByte('\t'));
+    const uint64_t others = (word & EachByte(0x80)) | ZeroBytes(word ^ EachByte(0x7F));
+    if ((controls | others) != 0) {
+      pos += static_cast<size_t>(std::countr_zero(controls | others)) / 8;
+      break;
+    }
   }
-  return true;
+  for (; pos != text.size(); ++pos) {
+    const auto value = static_cast<uint8_t>(text[pos]);
+    if ((value < 0x20 && value != '\t') || value >= 0x7F) break;
+  }
+  printable = pos == text.size() || IsLineBreakByte(text[pos]);
+  return printable ? pos : LineEnd(text, pos);
 }
+
+// The value of each address of a walk's lines, parsed once for a run of lines that give the same
+// one, as the lines of a block list do.
+class AddressValues {
+ public:
+  std::optional<IpAddress> Of(const HostsLine& line) {
+    if (line.host.empty()) return std::nullopt;
+    if (line.address != address_) {
+      address_ = line.address;
+      value_ = ParseIpAddress(line.address);
+    }
+    return value_;
+  }
+
+ private:
+  std::string_view address_;
+  std::optional<IpAddress> value_;
+};
 
 // "U+000C", the code point `code` as Unicode writes it.
 std::string CodePointName(uint32_t code) {
@@ -232,6 +270,116 @@ std::string Joined(std::span<const std::string_view> names) {
   return joined;
 }
 
+// Checks the lines of `hosts` that start in [`begin`, `end`), `begin` and `end` the starts of
+// lines or the text's end, into `checker`, the first of them numbered 1; returns how many there
+// are.
+size_t CheckLines(const TextBytes& hosts, size_t begin, size_t end, CheckedFile file,
+                  DuplicateIndex& checker) {
+  const std::string_view text = hosts.Text();
+  EntryRecognizer recognizer(hosts);
+  EntryRecognizer name_recognizer(hosts);
+  std::vector<std::string_view> names;
+  std::vector<NameFinding> name_findings;
+  size_t line_number = 0;
+  const auto name_ill_formed = [&](bool plain, std::string_view name) {
+    return !plain && !hosts.IllFormedIn(name).empty();
+  };
+  AddressValues addresses;
+  for (size_t start = begin; start != end;) {
+    bool plain = false;
+    const size_t line_end = PrintableLineEnd(text, start, plain);
+    HostsLine line{text.substr(start, line_end - start), {}, {}};
+    start = NextLineStart(text, line_end);
+    const auto entry = plain && line.text.size() <= kPlainLineLimit
+                           ? recognizer.RecognizePlain(line.text)
+                           : recognizer.Recognize(line.text);
+    if (entry) {
+      line.address = entry->address;
+      line.host = entry->host;
+    }
+    ++line_number;
+    const std::span<const TextBytes::IllFormedByte> ill_formed =
+        plain ? std::span<const TextBytes::IllFormedByte>() : hosts.IllFormedIn(line.text);
+    if (!ill_formed.empty()) {
+      checker.Found(line_number, FindingKind::kNotUtf8,
+                    NotUtf8Words(line.text, hosts.Text(), ill_formed));
+    }
+    if (const auto words = plain ? std::nullopt : ControlCharacterWords(line.text)) {
+      checker.Found(line_number, FindingKind::kControlCharacter, *words);
+    }
+    // Bytes that are not UTF-8 are in some code page that the check cannot know.
+    if (!plain && !hosts.marked && ill_formed.empty() && HasNonAscii(line.text)) {
+      checker.Found(line_number, FindingKind::kNonAsciiWithoutMark,
+                    "characters outside ASCII in a file without a byte-order mark: systems with "
+                    "an East Asian ANSI code page read this line differently");
+    }
+    const std::optional<IpAddress> value = addresses.Of(line);
+    if (!value) {
+      if (!line.host.empty()) {
+        checker.Found(line_number, FindingKind::kInvalidAddress,
+                      std::string(line.address) +
+                          " is no valid IPv4 or IPv6 address: the resolver ignores this line");
+      } else if (const auto address = UnrecognizedEntryAddress(line.text)) {
+        checker.Found(line_number, FindingKind::kUnrecognizedEntry,
+                      "the address " + std::string(*address) +
+                          " ends in IPv4 form, which quarnel does not take for an entry: /q, /l "
+                          "and the edits pass this line by");
+      } else if (!IsBlankLine(line.text) && !IsCommentLine(line.text)) {
+        const std::optional<std::string_view> name =
+            file == CheckedFile::kGiven ? NameWithoutAddress(name_recognizer, line.text)
+                                        : std::nullopt;
+        if (name) {
+          checker.Found(line_number, FindingKind::kNoAddress,
+                        "no address before " + std::string(*name) +
+                            ": /am skips this line, /rm takes the name, the resolver ignores it");
+          if (auto fault = FindNameFault(*name, name_ill_formed(plain, *name))) {
+            checker.Found(line_number, fault->kind, std::move(fault->words));
+          }
+        } else {
+          checker.Found(line_number, FindingKind::kNotAnEntry,
+                        "neither blank, a comment nor an entry: the resolver ignores this line");
+        }
+      }
+      if (MayBeMarker(line.text)) {
+        if (const std::optional<NearMarker> near = ParseNearMarker(line.text)) {
+          checker.Found(line_number, FindingKind::kNearMarker, NearMarkerWords(*near));
+        }
+      }
+      continue;
+    }
+    EntryNames(line.text, line.host, names);
+    const std::span<const std::string_view> all(names);
+    const std::span<const std::string_view> read =
+        all.first(std::min(all.size(), kNamesReadPerLine));
+    if (all.size() > read.size()) {
+      checker.Found(line_number, FindingKind::kTooManyNames,
+                    std::to_string(all.size()) + " host names: Windows reads the first " +
+                        std::to_string(read.size()) + " and ignores " +
+                        Joined(all.subspan(read.size())));
+    }
+    name_findings.clear();
+    for (std::string_view name : read) {
+      if (auto fault = FindNameFault(name, name_ill_formed(plain, name))) {
+        name_findings.push_back(std::move(*fault));
+      }
+    }
+    // The kinds in their order, each kind's names in the line's.
+    if (name_findings.size() > 1) {
+      std::stable_sort(name_findings.begin(), name_findings.end(),
+                       [](const NameFinding& a, const NameFinding& b) { return a.kind < b.kind; });
+    }
+    for (NameFinding& finding : name_findings) {
+      checker.Found(line_number, finding.kind, std::move(finding.words));
+    }
+    for (std::string_view name : read) {
+      // A name that holds a byte that is not UTF-8 is unknown: its U+FFFD are no duplicate.
+      if (name_ill_formed(plain, name)) continue;
+      checker.Listed(name, line_number, line.address, *value);
+    }
+  }
+  return line_number;
+}
+
 }  // namespace
 
 std::string_view FindingKindName(FindingKind kind) {
@@ -271,102 +419,44 @@ std::string_view FindingKindName(FindingKind kind) {
 }
 
 size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
-                      const std::function<void(const Finding&)>& report) {
+                      const std::function<void(const Finding&)>& report, size_t split_bytes) {
+  const std::string_view text = hosts.Text();
   // A host name takes about 24 bytes of a HOSTS file, its address and line break included: room
-  // for that many IPv4 names spares the index its growing, each step of which inserts every name
+  // for that many IPv4 names spares an index its growing, each step of which inserts every name
   // again.
-  DuplicateIndex checker(report, hosts.Text(), hosts.Text().size() / 24);
-  EntryRecognizer name_recognizer(hosts);
-  std::vector<std::string_view> names;
-  std::vector<NameFinding> name_findings;
-  size_t line_number = 0;
-  const auto name_ill_formed = [&](bool plain, std::string_view name) {
-    return !plain && !hosts.IllFormedIn(name).empty();
-  };
-  ForEachHostsLine(hosts, [&](const HostsLine& line) {
-    ++line_number;
-    const bool plain = IsPrintableAscii(line.text);
-    const std::span<const TextBytes::IllFormedByte> ill_formed =
-        plain ? std::span<const TextBytes::IllFormedByte>() : hosts.IllFormedIn(line.text);
-    if (!ill_formed.empty()) {
-      checker.Found(line_number, FindingKind::kNotUtf8,
-                    NotUtf8Words(line.text, hosts.Text(), ill_formed));
-    }
-    if (const auto words = plain ? std::nullopt : ControlCharacterWords(line.text)) {
-      checker.Found(line_number, FindingKind::kControlCharacter, *words);
-    }
-    // Bytes that are not UTF-8 are in some code page that the check cannot know.
-    if (!plain && !hosts.marked && ill_formed.empty() && HasNonAscii(line.text)) {
-      checker.Found(line_number, FindingKind::kNonAsciiWithoutMark,
-                    "characters outside ASCII in a file without a byte-order mark: systems with "
-                    "an East Asian ANSI code page read this line differently");
-    }
-    const std::optional<IpAddress> value = EntryAddress(line);
-    if (!value) {
-      if (!line.host.empty()) {
-        checker.Found(line_number, FindingKind::kInvalidAddress,
-                      std::string(line.address) +
-                          " is no valid IPv4 or IPv6 address: the resolver ignores this line");
-      } else if (const auto address = UnrecognizedEntryAddress(line.text)) {
-        checker.Found(line_number, FindingKind::kUnrecognizedEntry,
-                      "the address " + std::string(*address) +
-                          " ends in IPv4 form, which quarnel does not take for an entry: /q, /l "
-                          "and the edits pass this line by");
-      } else if (!IsBlankLine(line.text) && !IsCommentLine(line.text)) {
-        const std::optional<std::string_view> name =
-            file == CheckedFile::kGiven ? NameWithoutAddress(name_recognizer, line.text)
-                                        : std::nullopt;
-        if (name) {
-          checker.Found(line_number, FindingKind::kNoAddress,
-                        "no address before " + std::string(*name) +
-                            ": /am skips this line, /rm takes the name, the resolver ignores it");
-          if (auto fault = FindNameFault(*name, name_ill_formed(plain, *name))) {
-            checker.Found(line_number, fault->kind, std::move(fault->words));
-          }
-        } else {
-          checker.Found(line_number, FindingKind::kNotAnEntry,
-                        "neither blank, a comment nor an entry: the resolver ignores this line");
-        }
+  constexpr size_t kBytesPerName = 24;
+  // The second half starts at the line after the middle's line feed.
+  const size_t middle_break =
+      text.size() < split_bytes ? std::string_view::npos : text.find('\n', text.size() / 2);
+  if (middle_break == std::string_view::npos) {
+    DuplicateIndex checker(report, text, text.size() / kBytesPerName);
+    const size_t lines = CheckLines(hosts, 0, text.size(), file, checker);
+    checker.Finish();
+    return lines;
+  }
+  // The second half is checked on a second thread into an index of its own, which keeps its
+  // findings until the first half's names are known.
+  const size_t second_half = middle_break + 1;
+  DuplicateIndex first_checker(report, text, second_half / kBytesPerName);
+  DuplicateIndex second_checker(text, (text.size() - second_half) / kBytesPerName);
+  size_t first_lines = 0, second_lines = 0;
+  std::exception_ptr second_failure;
+  {
+    // Joined at the end of this scope, and so on every path.
+    std::jthread second_check([&] {
+      try {
+        second_lines = CheckLines(hosts, second_half, text.size(), file, second_checker);
+        second_checker.Finish();
+      } catch (...) {
+        second_failure = std::current_exception();
       }
-      if (MayBeMarker(line.text)) {
-        if (const std::optional<NearMarker> near = ParseNearMarker(line.text)) {
-          checker.Found(line_number, FindingKind::kNearMarker, NearMarkerWords(*near));
-        }
-      }
-      return;
-    }
-    EntryNames(line.text, line.host, names);
-    const std::span<const std::string_view> all(names);
-    const std::span<const std::string_view> read =
-        all.first(std::min(all.size(), kNamesReadPerLine));
-    if (all.size() > read.size()) {
-      checker.Found(line_number, FindingKind::kTooManyNames,
-                    std::to_string(all.size()) + " host names: Windows reads the first " +
-                        std::to_string(read.size()) + " and ignores " +
-                        Joined(all.subspan(read.size())));
-    }
-    name_findings.clear();
-    for (std::string_view name : read) {
-      if (auto fault = FindNameFault(name, name_ill_formed(plain, name))) {
-        name_findings.push_back(std::move(*fault));
-      }
-    }
-    // The kinds in their order, each kind's names in the line's.
-    if (name_findings.size() > 1) {
-      std::stable_sort(name_findings.begin(), name_findings.end(),
-                       [](const NameFinding& a, const NameFinding& b) { return a.kind < b.kind; });
-    }
-    for (NameFinding& finding : name_findings) {
-      checker.Found(line_number, finding.kind, std::move(finding.words));
-    }
-    for (std::string_view name : read) {
-      // A name that holds a byte that is not UTF-8 is unknown: its U+FFFD are no duplicate.
-      if (name_ill_formed(plain, name)) continue;
-      checker.Listed(name, line_number, line.address, *value);
-    }
-  });
-  checker.Finish();
-  return line_number;
+    });
+    first_lines = CheckLines(hosts, 0, second_half, file, first_checker);
+    first_checker.Finish();
+  }
+  if (second_failure) std::rethrow_exception(second_failure);
+  second_checker.ReportAfter(first_checker, first_lines, report);
+  return first_lines + second_lines;
 }
 
 }  // namespace quarnel

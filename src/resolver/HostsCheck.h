@@ -45,14 +45,20 @@ struct Finding {
 // (which /am skips, /rm takes and the resolver ignores) are kNoAddress, not kNotAnEntry.
 enum class CheckedFile { kHosts, kGiven };
 
+// Texts at least this large are checked by two threads, each taking about half of the lines: a
+// thread costs far less than checking a megabyte.
+inline constexpr size_t kSplitCheckBytes = 1 << 20;
+
 // Checks every line of `hosts` (strict or lenient UTF-8, or UTF-16) in one pass and calls
 // `report(finding)` with each finding, in line order, and in the order of FindingKind within a
 // line (the findings of its names each in the line's order). A host name has one finding of the
 // kinds from kUrlName to kNonAsciiName at most, the first of them that applies. A byte that is
 // not UTF-8 (TextBytes::ill_formed) is one character, U+FFFD, to the other findings; its line
 // has no kNonAsciiWithoutMark, and a name that holds one has no kNonAsciiName and no duplicate.
-// Returns the number of lines.
+// Returns the number of lines. From `split_bytes` on, the second half of the text is checked on a
+// second thread while this one checks the first; `report` is called on this thread alone.
 size_t CheckHostsText(const TextBytes& hosts, CheckedFile file,
-                      const std::function<void(const Finding&)>& report);
+                      const std::function<void(const Finding&)>& report,
+                      size_t split_bytes = kSplitCheckBytes);
 
 }  // namespace quarnel
