@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "files/LineBreaks.h"
@@ -25,6 +26,27 @@ class LineEdits {
       const size_t end = LineEnd(lines, start);
       const size_t next = NextLineStart(lines, end);
       Keep(lines.substr(start, end - start));
+      start = next;
+    }
+  }
+  // The whole lines `lines` (as KeepLines takes them) stay as they are but for the words `words`,
+  // non-empty views into them in order, no two in one line, each of which `with` takes the place
+  // of: Replace of each line that holds a word, by the line with `with` in the word's place, and
+  // Keep of every other line, in order, for a walk that changes one word of many lines at once.
+  virtual void ReplaceWords(std::string_view lines, std::span<const std::string_view> words,
+                            std::string_view with) {
+    size_t next_word = 0;
+    for (size_t start = 0; start != lines.size();) {
+      const size_t end = LineEnd(lines, start);
+      const size_t next = NextLineStart(lines, end);
+      const std::string_view line = lines.substr(start, end - start);
+      if (next_word != words.size() && words[next_word].data() < line.data() + line.size()) {
+        const std::string_view word = words[next_word++];
+        const auto word_begin = static_cast<size_t>(word.data() - line.data());
+        Replace(line, {line.substr(0, word_begin), with, line.substr(word_begin + word.size())});
+      } else {
+        Keep(line);
+      }
       start = next;
     }
   }
