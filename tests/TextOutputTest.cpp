@@ -1,6 +1,8 @@
 // TextOutput: a text file written as a stream, in pieces, into the place of the target at its end.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeWindows.h"
 #include "files/TextOutput.h"
 #include "hosts/HostsText.h"
@@ -215,9 +217,11 @@ TEST(TextOutput, ReplaceWordsWritesWhatReplaceAndKeepOfEachLineWrite) {
       "1.1.1.1 a\r\n",
       std::string("\xFF\xFE"
                   "1\0.\0"
+                  "1\0.\0"
+                  "1\0.\0"
                   "1\0 \0"
                   "a\0\r\0\n\0",
-                  16),
+                  24),
   };
   const std::string withs[] = {"0.0.0.0", "127.0.0.1", "::1", "1.1.1.1", "", std::string(300, '9')};
   for (const std::string& bytes : texts) {
@@ -234,44 +238,52 @@ TEST(TextOutput, ReplaceWordsWritesWhatReplaceAndKeepOfEachLineWrite) {
       }
     });
     for (const std::string& with : withs) {
+      // What the file holds after the walk `walk(edits)` given to a writer and to an output made
+      // only to compare, and whether it changed.
+      const auto write = [&](const std::function<void(LineEdits&)>& walk) {
+        FakeWindows windows;
+        windows.fake.AddFile(kOutputPath, bytes);
+        TextOutput output(text, kOutputPath, ProtectedTarget::kRefuse, text.Raw());
+        TextOutput compared(text, text.Raw());
+        walk(output);
+        walk(compared);
+        const bool changed = output.Finish();
+        EXPECT_EQ(changed, !windows.fake.replacements_begun.empty());
+        EXPECT_EQ(changed, compared.Finish());
+        return std::make_pair(changed, windows.fake.FindFile(kOutputPath)->bytes);
+      };
+      // Replace of each line that holds a word, Keep of the others.
+      const auto line_by_line = write([&](LineEdits& edits) {
+        size_t next_word = 0;
+        for (const std::string_view line : lines) {
+          if (next_word == words.size() || words[next_word].data() >= line.data() + line.size()) {
+            edits.Keep(line);
+            continue;
+          }
+          const auto begin = static_cast<size_t>(words[next_word++].data() - line.data());
+          edits.Replace(line, {line.substr(0, begin), with, line.substr(begin + 7)});
+        }
+      });
       for (const size_t run_lines : {size_t{1}, size_t{7}, size_t{1000}, lines.size()}) {
         SCOPED_TRACE(testing::Message()
                      << bytes.substr(0, 40) << " / " << with << " / runs of " << run_lines);
-        // Runs of `run_lines` lines, their words replaced by ReplaceWords or by the line one by
-        // one (LineEdits::ReplaceWords); what the file holds after, and whether it changed.
-        const auto write = [&](bool at_once) {
-          FakeWindows windows;
-          windows.fake.AddFile(kOutputPath, bytes);
-          TextOutput output(text, kOutputPath, ProtectedTarget::kRefuse, text.Raw());
-          TextOutput compared(text, text.Raw());
-          size_t next_word = 0;
-          for (size_t first = 0; first < lines.size(); first += run_lines) {
-            const size_t last = std::min(first + run_lines, lines.size());
-            const char* const from = lines[first].data();
-            const char* const to =
-                last == lines.size() ? all.data() + all.size() : lines[last].data();
-            const std::string_view run(from, static_cast<size_t>(to - from));
-            size_t run_words = 0;
-            while (next_word + run_words < words.size() &&
-                   words[next_word + run_words].data() < to) {
-              ++run_words;
-            }
-            const auto run_of_words = std::span(words).subspan(next_word, run_words);
-            next_word += run_words;
-            for (TextOutput* edits : {&output, &compared}) {
-              if (at_once) {
-                edits->ReplaceWords(run, run_of_words, with);
-              } else {
-                edits->LineEdits::ReplaceWords(run, run_of_words, with);
-              }
-            }
-          }
-          const bool changed = output.Finish();
-          EXPECT_EQ(changed, !windows.fake.replacements_begun.empty());
-          EXPECT_EQ(changed, compared.Finish());
-          return std::make_pair(changed, windows.fake.FindFile(kOutputPath)->bytes);
-        };
-        EXPECT_EQ(write(false), write(true));
+        EXPECT_EQ(line_by_line, write([&](LineEdits& edits) {
+                    size_t next_word = 0;
+                    for (size_t first = 0; first < lines.size(); first += run_lines) {
+                      const size_t last = std::min(first + run_lines, lines.size());
+                      const char* const from = lines[first].data();
+                      const char* const to =
+                          last == lines.size() ? all.data() + all.size() : lines[last].data();
+                      size_t run_words = 0;
+                      while (next_word + run_words < words.size() &&
+                             words[next_word + run_words].data() < to) {
+                        ++run_words;
+                      }
+                      edits.ReplaceWords(std::string_view(from, static_cast<size_t>(to - from)),
+                                         std::span(words).subspan(next_word, run_words), with);
+                      next_word += run_words;
+                    }
+                  }));
       }
     }
   }
