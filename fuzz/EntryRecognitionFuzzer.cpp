@@ -1,7 +1,7 @@
 // Entry recognition, against the model: for any line, as the text reading hands it out,
 // EntryRecognizer's entry and entry-file name are what the model gives, as views into the line,
-// SameHostName agrees with the model's folding, and EntryNames gives the first host name and the
-// words after it.
+// SameHostName agrees with the model's folding, EntryNames gives the first host name and the
+// words after it, and AddressEntryFinder finds a line of plain bytes the entry that it is.
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -56,6 +56,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (char byte : name) {
         if (IsEntryBlank(byte) || byte == '#') std::abort();
       }
+    }
+  }
+
+  // A line of plain bytes, told by its first word as an edit of every entry of one address tells
+  // it, is the entry that Recognize finds, with that address, and no entry of another address.
+  if (HasPlainBytes(bytes)) {
+    size_t begin = 0;
+    while (begin < bytes.size() && IsPlainBlank(bytes[begin])) ++begin;
+    size_t end = begin;
+    while (end < bytes.size() && !IsPlainBlank(bytes[end])) ++end;
+    const std::string_view word = bytes.substr(begin, end - begin);
+    const std::string_view found = AddressEntryFinder(text, word).Find(bytes);
+    if (entry ? found.data() != entry->address.data() || found.size() != entry->address.size()
+              : !found.empty()) {
+      std::abort();
+    }
+    if (!word.empty()) {
+      const std::string other(word.substr(0, word.size() - 1));
+      if (!AddressEntryFinder(text, other).Find(bytes).empty()) std::abort();
     }
   }
 

@@ -1,8 +1,14 @@
 // ReplaceAddress against FakePlatform, whole files compared.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
 #include "FakeWindows.h"
+#include "files/TextOutput.h"
 #include "hosts/AddressReplacement.h"
+#include "model/RowByRowModel.h"
 
 namespace quarnel::test {
 namespace {
@@ -69,6 +75,108 @@ TEST(ReplaceAddress, FailuresLeaveTheHostsFileAsItWas) {
         "Access is denied",
         ReportOf([] { ReplaceAddress(u"1.1.1.1", u"0.0.0.0"); }));
     EXPECT_EQ("1.1.1.1 a\n", fake.Hosts());
+  }
+}
+
+// A text of `count` lines of every kind in turn, some of them entries of 1.1.1.1 and of an address
+// of more groups than the hand-written rules take, every thousandth one too long to be of plain
+// bytes, with CR LF breaks (and every third an LF one, unless `crlf_alone`).
+std::string LinesOfEveryKind(int count, bool crlf_alone) {
+  const std::string kinds[] = {
+      "1.1.1.1 Host.A",
+      "# 1.1.1.1 host.a",
+      "2.2.2.2 1.1.1.1",
+      "  1.1.1.1\thost # c",
+      "1.1.1.1",
+      "1.1.1.10 h",
+      "1.1.1.1 h\xC3\xA9",
+      "1.1.1.1\vhost.a",
+      "1.1.1.1 " + std::string(300, 'x'),
+      "\t1.1.1.1 a\x01b",
+      "",
+      "1:2:3:4:5:6:7:8:9:10 many",
+      "1.1.1.1 #c",
+      "x 1.1.1.1 a",
+      "1.1.1.1 a b c",
+  };
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += i % 1000 == 999 ? "1.1.1.1 " + std::string(5000, 'x') : kinds[i % std::size(kinds)];
+    text += crlf_alone || i % 3 != 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+// The walk of ReplaceAddress, on this thread alone and with a second thread looking ahead, against
+// the model: on texts of more runs of lines than the look holds at once, in every form, for
+// addresses of each kind, the file written is the model's, and unchanged where the model's is.
+TEST(ReplaceAddressInLines, OnOneThreadOrTwoWritesTheModelsFile) {
+  const std::u16string kOutputPath = u"C:\\work\\out.txt";
+  const std::string texts[] = {
+      LinesOfEveryKind(30000, true),
+      LinesOfEveryKind(30000, false),
+      "\xEF\xBB\xBF" + LinesOfEveryKind(300, true),
+      std::string("\xFF\xFE"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0 \0"
+                  "a\0\n\0"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0 \0"
+                  "\0\xD8",
+                  40),
+  };
+  const std::pair<std::u16string, std::u16string> replacements[] = {
+      {u"1.1.1.1", u"0.0.0.0"},          {u"1.1.1.1", u"fe80::10:20"}, {u"1.1.1.1", u"1.1.1.1"},
+      {u"1:2:3:4:5:6:7:8:9:10", u"::1"}, {u"1.1.1.1\xD800", u"::1"},
+  };
+  for (const std::string& bytes : texts) {
+    const TextBytes text = DecodeTextBytes(bytes);
+    for (const auto& [old_address, new_address] : replacements) {
+      const std::string expected = ModelReplaceAddress(bytes, old_address, new_address);
+      for (const size_t look_ahead_bytes : {kLookAheadBytes, size_t{1}}) {
+        SCOPED_TRACE(testing::Message() << bytes.substr(0, 20) << " / " << ToUtf8(old_address)
+                                        << " / look ahead from " << look_ahead_bytes);
+        FakeWindows windows;
+        windows.fake.AddFile(kOutputPath, bytes);
+        TextOutput output(text, kOutputPath, ProtectedTarget::kRefuse, text.Raw());
+        ReplaceAddressInLines(text, HostArgument(old_address), ToUtf8(new_address), output,
+                              look_ahead_bytes);
+        EXPECT_EQ(expected != bytes, output.Finish());
+        EXPECT_EQ(expected, windows.fake.FindFile(kOutputPath)->bytes);
+      }
+    }
+  }
+}
+
+// A write that fails in the middle of the walk ends it with its error, on this thread alone and
+// with the look ahead, which is stopped where it waits for the writer and joined.
+TEST(ReplaceAddressInLines, AFailedWriteEndsTheWalkAndTheLook) {
+  struct FailingEdits final : LineEdits {
+    int runs = 0;
+    void Keep(std::string_view) override {}
+    void Replace(std::string_view, std::initializer_list<std::string_view>) override {}
+    void Drop(std::string_view) override {}
+    void Add(std::initializer_list<std::string_view>) override {}
+    void ReplaceWords(std::string_view, std::span<const std::string_view>,
+                      std::string_view) override {
+      if (++runs < 3) return;
+      // Long enough for the look to fill every slot and wait.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      throw std::runtime_error("write failed");
+    }
+  };
+  const TextBytes text = DecodeTextBytes(LinesOfEveryKind(30000, true));
+  for (const size_t look_ahead_bytes : {kLookAheadBytes, size_t{1}}) {
+    SCOPED_TRACE(testing::Message() << "look ahead from " << look_ahead_bytes);
+    FailingEdits edits;
+    EXPECT_THROW(
+        ReplaceAddressInLines(text, HostArgument(u"1.1.1.1"), "0.0.0.0", edits, look_ahead_bytes),
+        std::runtime_error);
+    EXPECT_EQ(3, edits.runs);
   }
 }
 

@@ -164,6 +164,65 @@ TEST(EntryRecognition, PlainLineEndIsLineEndAndHasPlainBytesInOne) {
   }
 }
 
+// AddressEntryFinder tells a line of plain bytes by its address once for every line: it finds
+// exactly the entries that Recognize finds with that address, as the same view, for addresses of
+// each kind (dotted, colons, more groups than the hand-written rules take, no address at all).
+TEST(AddressEntryFinder, FindsTheEntriesThatRecognizeFindsWithItsAddress) {
+  const std::string lines[] = {
+      "1.1.1.1 a",
+      "  1.1.1.1\ta # c",
+      "1.1.1.1",
+      "1.1.1.1   ",
+      "1.1.1.1 #a",
+      "1.1.1.1\t\t#",
+      "1.1.1.10 a",
+      "11.1.1.1 a",
+      "1.1.1.1# a",
+      "#1.1.1.1 a",
+      "x 1.1.1.1 a",
+      "\t::1 h\xC3\xA9",
+      "::1",
+      "FE80::1 a",
+      "fe80::1 a b",
+      "1:2:3:4:5:6:7:8:9:10 many",
+      "1:2:3:4:5:6:7:8:9:10",
+      "1.2.3 a",
+      "1.2.3",
+      "",
+      "   ",
+      "1.1.1.1 \xEF\xBF\xBD",
+  };
+  const std::string addresses[] = {"1.1.1.1", "::1", "fe80::1", "1:2:3:4:5:6:7:8:9:10",
+                                   "1.2.3",   "",    "1.1.1.1#"};
+  for (const std::string& bytes : lines) {
+    ASSERT_TRUE(HasPlainBytes(bytes));
+    for (const std::string& address : addresses) {
+      SCOPED_TRACE(testing::Message() << bytes << " / " << address);
+      const TextBytes text = DecodeTextBytes(bytes);
+      const std::string_view line = text.Text();
+      const auto entry = EntryRecognizer(text).Recognize(line);
+      const std::string_view found = AddressEntryFinder(text, address).Find(line);
+      if (entry && entry->address == address) {
+        EXPECT_EQ(entry->address.data(), found.data());
+        EXPECT_EQ(entry->address.size(), found.size());
+      } else {
+        EXPECT_TRUE(found.empty());
+      }
+    }
+  }
+  // A line of a UTF-16 file that holds an unpaired surrogate is no entry.
+  const TextBytes text =
+      DecodeTextBytes(std::string("\xFF\xFE"
+                                  "1\0.\0"
+                                  "1\0.\0"
+                                  "1\0.\0"
+                                  "1\0 \0"
+                                  "\0\xD8",
+                                  20));
+  ASSERT_EQ(1u, text.unpaired.size());
+  EXPECT_TRUE(AddressEntryFinder(text, "1.1.1.1").Find(text.Text()).empty());
+}
+
 TEST(SameHostName, FoldsAsciiLettersOnly) {
   struct Case {
     std::u16string first, second;

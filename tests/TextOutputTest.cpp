@@ -1,6 +1,8 @@
 // TextOutput: a text file written as a stream, in pieces, into the place of the target at its end.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeWindows.h"
 #include "files/TextOutput.h"
 #include "hosts/HostsText.h"
@@ -167,6 +169,121 @@ TEST(TextOutput, KeepLinesWritesWhatKeepOfEachLineWrites) {
       for (unsigned runs = 1; runs < (1u << lines.size()); ++runs) {
         SCOPED_TRACE(testing::Message() << "runs " << runs << ", replaced " << replace);
         EXPECT_EQ(each_alone, write(runs)) << bytes;
+      }
+    }
+  }
+}
+
+// The words of many lines replaced at once (ReplaceWords) are written as Replace and Keep of each
+// line write them: in every form of file, in runs of lines of every size, with a word as long as
+// the one it replaces, longer, shorter, the same, none or longer than what is copied, on a text
+// larger than the buffer with runs between the words longer than what is copied: the same bytes,
+// and a file written exactly where the lines one by one write one, or would.
+TEST(TextOutput, ReplaceWordsWritesWhatReplaceAndKeepOfEachLineWrite) {
+  std::string long_text;
+  for (int i = 0; i < 5000; ++i) {
+    switch (i % 5) {
+      case 0:
+        long_text += "1.1.1.1 host" + std::to_string(i);
+        break;
+      case 1:
+        long_text += "  1.1.1.1\thost # c";
+        break;
+      case 2:
+        long_text += i % 50 == 2 ? "# " + std::string(300, 'x') : "# 1.1.1.1 c";
+        break;
+      default:
+        long_text += "1.1.1.1 h";
+        break;
+    }
+    long_text += "\r\n";
+  }
+  // The same with LF breaks, and with every seventh break LF and every eleventh a lone CR.
+  std::string lf_text, mixed_text;
+  size_t breaks = 0;
+  for (size_t start = 0; start < long_text.size(); ++breaks) {
+    const size_t end = long_text.find("\r\n", start);
+    const std::string line = long_text.substr(start, end - start);
+    lf_text += line + "\n";
+    mixed_text += line + (breaks % 7 == 3 ? "\n" : breaks % 11 == 5 ? "\r" : "\r\n");
+    start = end + 2;
+  }
+  const std::string texts[] = {
+      long_text,
+      lf_text,
+      mixed_text,
+      "1.1.1.1 a\r\nb\r\n 1.1.1.1 c",
+      "\xEF\xBB\xBF"
+      "1.1.1.1 a\r\n",
+      std::string("\xFF\xFE"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0.\0"
+                  "1\0 \0"
+                  "a\0\r\0\n\0",
+                  24),
+  };
+  const std::string withs[] = {"0.0.0.0", "127.0.0.1", "::1", "1.1.1.1", "", std::string(300, '9')};
+  for (const std::string& bytes : texts) {
+    const TextBytes text = DecodeTextBytes(bytes);
+    const std::string_view all = text.Text();
+    // The lines, and the word that starts each line with "1.1.1.1" after blanks.
+    std::vector<std::string_view> lines;
+    std::vector<std::string_view> words;
+    ForEachTextLine(text, [&](std::string_view line, bool) {
+      lines.push_back(line);
+      const size_t begin = line.find_first_not_of(" \t");
+      if (begin != std::string_view::npos && line.substr(begin).starts_with("1.1.1.1")) {
+        words.push_back(line.substr(begin, 7));
+      }
+    });
+    for (const std::string& with : withs) {
+      // What the file holds after the walk `walk(edits)` given to a writer and to an output made
+      // only to compare, and whether it changed.
+      const auto write = [&](const std::function<void(LineEdits&)>& walk) {
+        FakeWindows windows;
+        windows.fake.AddFile(kOutputPath, bytes);
+        TextOutput output(text, kOutputPath, ProtectedTarget::kRefuse, text.Raw());
+        TextOutput compared(text, text.Raw());
+        walk(output);
+        walk(compared);
+        const bool changed = output.Finish();
+        EXPECT_EQ(changed, !windows.fake.replacements_begun.empty());
+        EXPECT_EQ(changed, compared.Finish());
+        return std::make_pair(changed, windows.fake.FindFile(kOutputPath)->bytes);
+      };
+      // Replace of each line that holds a word, Keep of the others.
+      const auto line_by_line = write([&](LineEdits& edits) {
+        size_t next_word = 0;
+        for (const std::string_view line : lines) {
+          if (next_word == words.size() || words[next_word].data() >= line.data() + line.size()) {
+            edits.Keep(line);
+            continue;
+          }
+          const auto begin = static_cast<size_t>(words[next_word++].data() - line.data());
+          edits.Replace(line, {line.substr(0, begin), with, line.substr(begin + 7)});
+        }
+      });
+      for (const size_t run_lines : {size_t{1}, size_t{7}, size_t{1000}, lines.size()}) {
+        SCOPED_TRACE(testing::Message()
+                     << bytes.substr(0, 40) << " / " << with << " / runs of " << run_lines);
+        EXPECT_EQ(line_by_line, write([&](LineEdits& edits) {
+                    size_t next_word = 0;
+                    for (size_t first = 0; first < lines.size(); first += run_lines) {
+                      const size_t last = std::min(first + run_lines, lines.size());
+                      const char* const from = lines[first].data();
+                      const char* const to =
+                          last == lines.size() ? all.data() + all.size() : lines[last].data();
+                      size_t run_words = 0;
+                      while (next_word + run_words < words.size() &&
+                             words[next_word + run_words].data() < to) {
+                        ++run_words;
+                      }
+                      edits.ReplaceWords(std::string_view(from, static_cast<size_t>(to - from)),
+                                         std::span(words).subspan(next_word, run_words), with);
+                      next_word += run_words;
+                    }
+                  }));
       }
     }
   }

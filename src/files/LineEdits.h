@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "files/LineBreaks.h"
@@ -27,6 +28,26 @@ class LineEdits {
       Keep(lines.substr(start, end - start));
       start = next;
     }
+  }
+  // The whole lines `lines` (as KeepLines takes them) stay as they are but for the words `words`,
+  // non-empty views into them in order, no two in one line, each of which `with` takes the place
+  // of: Replace of each line that holds a word, by the line with `with` in the word's place, and
+  // KeepLines of the runs of lines between them, in order, for a walk that changes one word of
+  // many lines at once.
+  virtual void ReplaceWords(std::string_view lines, std::span<const std::string_view> words,
+                            std::string_view with) {
+    size_t kept = 0;  // where the lines not yet handed on start
+    for (const std::string_view word : words) {
+      const auto word_begin = static_cast<size_t>(word.data() - lines.data());
+      const size_t start = LineStart(lines, word_begin);
+      const size_t end = LineEnd(lines, word_begin + word.size());
+      if (start != kept) KeepLines(lines.substr(kept, start - kept));
+      const std::string_view line = lines.substr(start, end - start);
+      Replace(line, {line.substr(0, word_begin - start), with,
+                     line.substr(word_begin + word.size() - start)});
+      kept = NextLineStart(lines, end);
+    }
+    if (kept != lines.size()) KeepLines(lines.substr(kept));
   }
   // The line made of `pieces` takes the place of `line`.
   virtual void Replace(std::string_view line, std::initializer_list<std::string_view> pieces) = 0;

@@ -1,6 +1,8 @@
 // TextOutput.cpp: the walked lines written as they come, kept ones from the text's own bytes.
 #include "files/TextOutput.h"
 
+#include <algorithm>
+
 #include "files/FileBytes.h"
 
 namespace quarnel {
@@ -11,6 +13,9 @@ constexpr std::string_view kLineBreak = "\r\n";
 constexpr size_t kBufferSize = 64 * 1024;
 // As many pieces as one gathered write takes on POSIX systems.
 constexpr size_t kMaxPending = 1024;
+// Bytes of the text up to this many between two replaced words are copied beside them rather
+// than written as a piece of their own: a piece costs a gathered write more than a short copy.
+constexpr size_t kCopyLimit = 256;
 
 }  // namespace
 
@@ -22,8 +27,8 @@ TextOutput::TextOutput(const TextBytes& text, std::u16string path, ProtectedTarg
       path_(std::move(path)),
       protected_target_(protected_target),
       expected_(std::move(expected)),
-      target_now_(target_now) {
-  buffer_.reserve(kBufferSize);
+      target_now_(target_now),
+      buffer_(std::make_unique<char[]>(kBufferSize)) {
   pending_.reserve(kMaxPending);
   if (!target_now_) Diverge();
 }
@@ -32,9 +37,8 @@ TextOutput::TextOutput(const TextBytes& text, std::optional<std::string_view> ta
     : text_(text.Text()),
       writes_(false),
       protected_target_(ProtectedTarget::kRefuse),
-      target_now_(target_now) {
-  buffer_.reserve(kBufferSize);
-}
+      target_now_(target_now),
+      buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
 TextOutput::~TextOutput() = default;
 
@@ -74,6 +78,41 @@ void TextOutput::Replace(std::string_view, std::initializer_list<std::string_vie
   PutNewLine(pieces);
 }
 
+void TextOutput::ReplaceWords(std::string_view lines, std::span<const std::string_view> words,
+                              std::string_view with) {
+  if (Settled() || lines.empty()) return;
+  // Line by line before the output differs from the target (each line is compared as it comes),
+  // for a long word, and where a break is to be written anew.
+  if (!replacement_ || with.size() > kCopyLimit || !lines.ends_with(kLineBreak) ||
+      !AllBreaksAreCrLf(lines)) {
+    LineEdits::ReplaceWords(lines, words, with);
+    return;
+  }
+  const char* from = lines.data();
+  for (size_t next = 0; next != words.size();) {
+    // As many words as the buffer has room for, and the short runs of bytes before them, copied
+    // into one piece.
+    char* out = OpenCopy(0);
+    const char* const limit = buffer_.get() + kBufferSize;
+    for (; next != words.size(); ++next) {
+      const std::string_view word = words[next];
+      const auto kept = static_cast<size_t>(word.data() - from);
+      if (kept > kCopyLimit || static_cast<size_t>(limit - out) < kept + with.size()) break;
+      out = std::copy(from, word.data(), out);
+      out = std::copy(with.begin(), with.end(), out);
+      from = word.data() + word.size();
+    }
+    CloseCopy(out);
+    if (next == words.size()) break;
+    // A long run of bytes before the word, or a full buffer.
+    PutTextBytes(from, words[next].data());
+    PutCopy(with);
+    from = words[next].data() + words[next].size();
+    ++next;
+  }
+  PutTextBytes(from, lines.data() + lines.size());
+}
+
 void TextOutput::Drop(std::string_view) { EndRun(); }
 
 void TextOutput::Add(std::initializer_list<std::string_view> pieces) { PutNewLine(pieces); }
@@ -105,10 +144,8 @@ void TextOutput::PutNewLine(std::initializer_list<std::string_view> pieces) {
   size_t size = kLineBreak.size();
   for (const std::string_view piece : pieces) size += piece.size();
   // Written out first when full: the views in `pending_` must not see the buffer change.
-  if (buffer_.size() + size > buffer_.capacity() || pending_.size() == kMaxPending) {
-    WritePending();
-  }
-  if (size > buffer_.capacity()) {
+  if (buffered_ + size > kBufferSize || pending_.size() == kMaxPending) WritePending();
+  if (size > kBufferSize) {
     // A line longer than the buffer is written by itself, at once.
     std::string line;
     for (const std::string_view piece : pieces) line.append(piece);
@@ -117,14 +154,16 @@ void TextOutput::PutNewLine(std::initializer_list<std::string_view> pieces) {
     WritePending();
     return;
   }
-  const size_t start = buffer_.size();
-  for (const std::string_view piece : pieces) buffer_.append(piece);
-  buffer_.append(kLineBreak);
-  const std::string_view line = std::string_view(buffer_).substr(start);
+  const size_t start = buffered_;
+  char* out = buffer_.get() + start;
+  for (const std::string_view piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
+  std::copy(kLineBreak.begin(), kLineBreak.end(), out);
+  buffered_ += size;
+  const std::string_view line(buffer_.get() + start, size);
   if (!replacement_) {
     Put(line);
     // Repeated, it need not be kept.
-    if (!replacement_) buffer_.resize(start);
+    if (!replacement_) buffered_ = start;
     return;
   }
   // A new line right after the one before it in the buffer joins its piece.
@@ -133,6 +172,46 @@ void TextOutput::PutNewLine(std::initializer_list<std::string_view> pieces) {
     return;
   }
   Put(line);
+}
+
+void TextOutput::PutTextBytes(const char* begin, const char* end) {
+  if (begin == end) return;
+  if (begin == run_end_) {
+    run_end_ = end;
+    return;
+  }
+  if (static_cast<size_t>(end - begin) > kCopyLimit) {
+    EndRun();
+    run_begin_ = begin;
+    run_end_ = end;
+    return;
+  }
+  char* const copy = OpenCopy(static_cast<size_t>(end - begin));
+  CloseCopy(std::copy(begin, end, copy));
+}
+
+void TextOutput::PutCopy(std::string_view piece) {
+  char* const copy = OpenCopy(piece.size());
+  CloseCopy(std::copy(piece.begin(), piece.end(), copy));
+}
+
+char* TextOutput::OpenCopy(size_t size) {
+  EndRun();
+  // Written out first when full: the views in `pending_` must not see the buffer change.
+  if (buffered_ + size > kBufferSize || pending_.size() == kMaxPending) WritePending();
+  char* const at = buffer_.get() + buffered_;
+  if (pending_.empty() || pending_.back().data() + pending_.back().size() != at) {
+    pending_.emplace_back(at, 0);
+  }
+  return at;
+}
+
+void TextOutput::CloseCopy(const char* end) {
+  const auto copied = static_cast<size_t>(end - (buffer_.get() + buffered_));
+  buffered_ += copied;
+  std::string_view& piece = pending_.back();
+  piece = std::string_view(piece.data(), piece.size() + copied);
+  if (piece.empty()) pending_.pop_back();
 }
 
 void TextOutput::Put(std::string_view piece) {
@@ -164,7 +243,7 @@ void TextOutput::WritePending() {
     if (!result.ok()) ThrowWriteError(path_, result);
   }
   pending_.clear();
-  buffer_.clear();
+  buffered_ = 0;
 }
 
 }  // namespace quarnel

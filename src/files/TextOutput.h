@@ -43,6 +43,11 @@ class TextOutput final : public LineEdits {
   // Writes the whole lines `lines` of the text as Keep of each would: where every break among
   // them is CR LF, as one piece of the text's bytes, found to be so eight bytes at a time.
   void KeepLines(std::string_view lines) override;
+  // Writes the whole lines `lines` of the text as LineEdits::ReplaceWords does: once the output is
+  // a new file, where every break among them is CR LF, as the text's own bytes between the words
+  // and `with` in their places, copied into the buffer where they are short.
+  void ReplaceWords(std::string_view lines, std::span<const std::string_view> words,
+                    std::string_view with) override;
   // Writes the line made of `pieces` in place of `line`, the line that the walk is at.
   void Replace(std::string_view line, std::initializer_list<std::string_view> pieces) override;
   // Leaves out `line`, the line that the walk is at.
@@ -58,6 +63,16 @@ class TextOutput final : public LineEdits {
  private:
   void EndRun();
   void PutNewLine(std::initializer_list<std::string_view> pieces);
+  // Writes the bytes of the text from `begin` to `end` as they are: with the run of kept lines
+  // where they follow it, copied into the buffer where they are short, else as a run of their own.
+  void PutTextBytes(const char* begin, const char* end);
+  // Writes `piece`, no longer than the buffer, copied into it.
+  void PutCopy(std::string_view piece);
+  // Where a copy of up to `size` bytes goes into the buffer, at the end of the last piece of
+  // `pending_` (the run of kept lines and a full buffer written out first); CloseCopy at the end
+  // of what was copied adds it to that piece.
+  char* OpenCopy(size_t size);
+  void CloseCopy(const char* end);
   void Put(std::string_view piece);
   void WritePending();
   // Ends the comparison with `target_now_`, and where the output is written, begins the new file,
@@ -78,7 +93,9 @@ class TextOutput final : public LineEdits {
   const char* run_begin_ = nullptr;
   const char* run_end_ = nullptr;
   std::vector<std::string_view> pending_;  // pieces not yet written, in order
-  std::string buffer_;  // new lines of `pending_`; never grows, so the views stay valid
+  // New lines and copies of `pending_`; never moves, so the views stay valid.
+  std::unique_ptr<char[]> buffer_;
+  size_t buffered_ = 0;
 };
 
 }  // namespace quarnel

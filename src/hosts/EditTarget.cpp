@@ -30,6 +30,11 @@ class BothLineEdits final : public LineEdits {
     first_.KeepLines(lines);
     second_.KeepLines(lines);
   }
+  void ReplaceWords(std::string_view lines, std::span<const std::string_view> words,
+                    std::string_view with) override {
+    first_.ReplaceWords(lines, words, with);
+    second_.ReplaceWords(lines, words, with);
+  }
   void Replace(std::string_view line, std::initializer_list<std::string_view> pieces) override {
     first_.Replace(line, pieces);
     second_.Replace(line, pieces);

@@ -150,6 +150,40 @@ std::optional<EntrySpans> EntryRecognizer::RecognizePlain(std::string_view line)
   return EntrySpans{address, line.substr(host_begin, pos - host_begin)};
 }
 
+AddressEntryFinder::AddressEntryFinder(const TextBytes& text, std::string_view address)
+    : text_(&text), address_(address), recognizer_(text) {
+  const Verdict verdict = IsDottedQuad(address) ? Verdict::kYes : ColonAddress(address);
+  kind_ = verdict == Verdict::kYes  ? Kind::kWhereHostFollows
+          : verdict == Verdict::kNo ? Kind::kNoEntry
+                                    : Kind::kAskTheRecognizer;
+}
+
+std::string_view AddressEntryFinder::Find(std::string_view line) {
+  // The first word, as Recognize takes it: the address where it is all of it.
+  size_t pos = 0;
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  const size_t address_begin = pos;
+  if (line.size() - address_begin <= address_.size()) return {};
+  const std::string_view word = line.substr(address_begin, address_.size());
+  pos = address_begin + address_.size();
+  if (word != address_ || !IsPlainBlank(line[pos])) return {};
+  switch (kind_) {
+    case Kind::kNoEntry:
+      return {};
+    case Kind::kAskTheRecognizer: {
+      const auto entry = recognizer_.Recognize(line);
+      return entry && entry->address == address_ ? entry->address : std::string_view();
+    }
+    case Kind::kWhereHostFollows:
+      break;
+  }
+  if (text_->HoldsUnpaired(line)) return {};
+  // "\s+[^#\s]+": blanks, then a host name, which "#" may not start.
+  while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
+  if (pos == line.size() || line[pos] == '#') return {};
+  return word;
+}
+
 std::optional<std::string_view> EntryRecognizer::EntryFileHostName(std::string_view line) {
   if (HoldsUnpaired(line)) return std::nullopt;
   if (HasPlainBytes(line)) {

@@ -83,6 +83,34 @@ class EntryRecognizer {
   std::u16string scratch_;
 };
 
+// Finds the entries of one address among the lines of plain bytes of a text, that address told
+// once for every line: the look that an edit of every entry of one address gives a line, in the
+// place of Recognize and a comparison of the address.
+class AddressEntryFinder {
+ public:
+  // Finds the entries whose address is the UTF-8 `address` byte for byte (letter case included)
+  // in lines of `text`; `text` and `address` outlive the finder.
+  AddressEntryFinder(const TextBytes& text, std::string_view address);
+
+  // The address of `line`, a line of plain bytes of the text (HasPlainBytes), as a view into it,
+  // where EntryRecognizer::Recognize finds it an entry with the finder's address; empty where it
+  // does not.
+  std::string_view Find(std::string_view line);
+
+ private:
+  // What a line of plain bytes whose first word is the address is, as Recognize takes it apart.
+  enum class Kind {
+    kNoEntry,           // the address is no address to the patterns
+    kWhereHostFollows,  // an entry where a host name follows it
+    kAskTheRecognizer,  // an address of more groups than the hand-written rules take
+  };
+
+  const TextBytes* text_;
+  std::string_view address_;
+  Kind kind_;
+  EntryRecognizer recognizer_;
+};
+
 // Whether the UTF-8 host names `first` and `second` are the same name to the resolver: equal
 // once a to z are mapped to A to Z, with nothing else folded.
 inline bool SameHostName(std::string_view first, std::string_view second) {
