@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -145,39 +146,44 @@ void ReplaceAddressInLines(const TextBytes& hosts, const HostArgument& old_addre
                         std::span(found.addresses).first(found.count), new_bytes);
     run_begin = found.lines_end;
   };
-  if (text.size() < look_ahead_bytes) {
-    FoundAddresses found;
-    write(*LookForAddresses(hosts, old_address, &found, [&](FoundAddresses* filled) {
-      write(*filled);
-      return filled;
-    }));
-    return;
-  }
-  FoundQueue queue;
-  // Joined at the end of this scope, and so on every path. The look alone recognizes lines, and
-  // so alone uses the pattern engine, whose match data the patterns keep for one caller at a time.
-  const std::jthread look([&] {
+  if (text.size() >= look_ahead_bytes) {
+    FoundQueue queue;
+    std::jthread look;
     try {
-      FoundAddresses* const first = queue.Hand(nullptr);
-      FoundAddresses* const last =
-          first == nullptr
-              ? nullptr
-              : LookForAddresses(hosts, old_address, first,
-                                 [&](FoundAddresses* filled) { return queue.Hand(filled); });
-      queue.EndLook(last, nullptr);
-    } catch (...) {
-      queue.EndLook(nullptr, std::current_exception());
+      look = std::jthread([&] {
+        try {
+          FoundAddresses* const first = queue.Hand(nullptr);
+          FoundAddresses* const last =
+              first == nullptr
+                  ? nullptr
+                  : LookForAddresses(hosts, old_address, first,
+                                     [&](FoundAddresses* filled) { return queue.Hand(filled); });
+          queue.EndLook(last, nullptr);
+        } catch (...) {
+          queue.EndLook(nullptr, std::current_exception());
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: this one looks as it writes, as for a small text.
     }
-  });
-  // Where writing fails, the look is stopped before the thread is joined.
-  struct StopAtExit {
-    FoundQueue& queue;
-    ~StopAtExit() { queue.Stop(); }
-  } stop_at_exit{queue};
-  for (const FoundAddresses* found = queue.Take(nullptr); found != nullptr;
-       found = queue.Take(found)) {
-    write(*found);
+    if (look.joinable()) {
+      // Where writing fails, the look is stopped before the thread is joined.
+      struct StopAtExit {
+        FoundQueue& queue;
+        ~StopAtExit() { queue.Stop(); }
+      } stop_at_exit{queue};
+      for (const FoundAddresses* found = queue.Take(nullptr); found != nullptr;
+           found = queue.Take(found)) {
+        write(*found);
+      }
+      return;
+    }
   }
+  FoundAddresses found;
+  write(*LookForAddresses(hosts, old_address, &found, [&](FoundAddresses* filled) {
+    write(*filled);
+    return filled;
+  }));
 }
 
 void ReplaceAddress(const std::u16string& old_address, const std::u16string& new_address) {
