@@ -170,57 +170,6 @@ TEST(HostsText, TheEditsVisitEveryLineThatCanHoldTheNeedleAndKeepTheOthersInRuns
   }
 }
 
-// The bulk edits' shortcut (ForEachHostsLineWanted) against the plain walk, as above: every line
-// comes back in order, and every entry whose first host name is wanted is visited, recognized
-// as the plain walk recognizes it.
-TEST(HostsText, TheBulkEditsVisitEveryEntryOfAWantedNameAndKeepTheOthersInRuns) {
-  const std::string texts[] = {
-      "1.1.1.1 Host.A\r\n# 1.1.1.1 host.a\r\n2.2.2.2 other host.a\r\n1.1.1.1 host.b#c\r\n",
-      "x\nhost.a\r1.1.1.1 HOST.A\n\n\t1.1.1.1\thost.a # c\r\n::1 host.b",
-      "1.1.1.1 host.a\v\r\n1.1.1.1\vhost.a\r\n999.1.1.1 host.a\r\n1.1.1.1 " +
-          std::string(5000, 'x') + "\r\n",
-      std::string("\xFF\xFE"
-                  "1\0.\0"
-                  "1\0.\0"
-                  "1\0.\0"
-                  "1\0 \0h\0\n\0h\0",
-                  22),
-      "",
-  };
-  const std::vector<std::string> wanted_names = {"host.a", "HOST.B", "h"};
-  const auto wanted = [&](std::string_view name) {
-    return std::any_of(wanted_names.begin(), wanted_names.end(),
-                       [&](const std::string& w) { return SameHostName(w, name); });
-  };
-  // By the first host name (/am, /rm), and by the address (/rip): what the edit acts on, and
-  // what it looks at in a line of plain bytes.
-  struct Walk {
-    std::function<bool(const HostsLine&)> acts_on;
-    std::function<bool(std::string_view)> may_want;
-  };
-  const Walk walks[] = {
-      {[&](const HostsLine& line) { return !line.host.empty() && wanted(line.host); },
-       [&](std::string_view line) {
-         const std::string_view name = SecondWordOfPlainLine(line);
-         return !name.empty() && wanted(name);
-       }},
-      {[&](const HostsLine& line) { return !line.host.empty() && line.address == "1.1.1.1"; },
-       [&](std::string_view line) { return FirstWordOfPlainLine(line) == "1.1.1.1"; }},
-  };
-  for (const std::string& bytes : texts) {
-    for (const Walk& walk : walks) {
-      SCOPED_TRACE(bytes);
-      const TextBytes text = DecodeTextBytes(bytes);
-      ExpectShortcutAgreesWithThePlainWalk(
-          text,
-          [&](LineEdits& kept, const std::function<void(const HostsLine&)>& visit) {
-            ForEachHostsLineWanted(text, walk.may_want, kept, visit);
-          },
-          walk.acts_on);
-    }
-  }
-}
-
 // The bulk edits' look ahead (ForEachHostsLineListed), on one thread and with the text's second
 // half looked at by another, against the plain walk: every line comes back in order, every entry
 // of an indexed name is visited with its number, recognized as the plain walk recognizes it. The

@@ -147,43 +147,4 @@ inline std::string_view SecondWordOfPlainLine(std::string_view line) {
   return line.substr(begin, PlainWordEnd(line, begin, WordEnds::kAtBlanksAndHash) - begin);
 }
 
-// The first word of `line`, a line of plain bytes (HasPlainBytes), up to a blank or a tab: its
-// address where it is an entry.
-inline std::string_view FirstWordOfPlainLine(std::string_view line) {
-  const size_t begin = PlainBlanksEnd(line, 0);
-  return line.substr(begin, PlainWordEnd(line, begin, WordEnds::kAtBlanks) - begin);
-}
-
-// ForEachHostsLine for an edit that acts only on some entries, told by a look at a line of plain
-// bytes (HasPlainBytes) that `may_want(line)` takes: one that it says no to is kept in `output`
-// with the runs of such lines around it (LineEdits::KeepLines), unrecognized; every other line
-// is recognized and visited. `may_want` must say yes to every line of plain bytes that is an
-// entry the edit acts on (where it asks for the first host name, SecondWordOfPlainLine gives it,
-// and where it asks for the address, FirstWordOfPlainLine).
-template <typename MayWant, typename Visit>
-void ForEachHostsLineWanted(const TextBytes& hosts, MayWant may_want, LineEdits& output,
-                            Visit visit) {
-  const std::string_view text = hosts.Text();
-  EntryRecognizer recognizer(hosts);
-  size_t run_begin = 0;  // of the kept lines before `start`
-  for (size_t start = 0; start != text.size();) {
-    bool plain = false;
-    const size_t end = PlainLineEnd(text, start, plain);
-    const size_t next = NextLineStart(text, end);
-    HostsLine line{text.substr(start, end - start), {}, {}};
-    if (plain && !may_want(line.text)) {
-      start = next;
-      continue;
-    }
-    if (run_begin != start) output.KeepLines(text.substr(run_begin, start - run_begin));
-    if (const auto entry = recognizer.Recognize(line.text)) {
-      line.address = entry->address;
-      line.host = entry->host;
-    }
-    visit(line);
-    start = run_begin = next;
-  }
-  if (run_begin != text.size()) output.KeepLines(text.substr(run_begin));
-}
-
 }  // namespace quarnel

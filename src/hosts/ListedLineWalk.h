@@ -69,10 +69,11 @@ void LookForListedLines(std::string_view text, size_t begin, size_t end,
   while (taken != looked) take_next();
 }
 
-// ForEachHostsLineWanted for an edit that acts only on entries whose first host name `names`
-// holds: a line of plain bytes is visited only where its second word (SecondWordOfPlainLine) is
-// a name of `names`, every other line always, all in file order. `visit(line, number)` gets the
-// line recognized and the number of its first host name in `names`, or HostNameIndex::kNone.
+// ForEachHostsLine for an edit that acts only on entries whose first host name `names` holds:
+// a line of plain bytes is visited only where its second word (SecondWordOfPlainLine) is a name
+// of `names`, every other line always, all in file order; the lines passed by are kept in
+// `output` in runs (LineEdits::KeepLines), unrecognized. `visit(line, number)` gets the line
+// recognized and the number of its first host name in `names`, or HostNameIndex::kNone.
 // A text of more than one piece of `piece_bytes` is looked at by two threads (LookInPieces);
 // `names` must not change meanwhile.
 template <typename Visit>
