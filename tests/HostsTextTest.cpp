@@ -85,6 +85,15 @@ TEST(HostsText, LinesWithAnUnpairedSurrogateAreNoEntries) {
   EXPECT_EQ((std::vector<std::string>{"", "b"}), hosts);
 }
 
+// "1.1.1.1 h", a line break and "h" as UTF-16 LE with its byte-order mark: the walks take the
+// text converted.
+const std::string kUtf16Entry("\xFF\xFE"
+                              "1\0.\0"
+                              "1\0.\0"
+                              "1\0.\0"
+                              "1\0 \0h\0\n\0h\0",
+                              22);
+
 // The lines that a walk keeps, in order.
 struct KeptLines final : LineEdits {
   std::vector<std::string> lines;
@@ -142,12 +151,7 @@ TEST(HostsText, TheEditsVisitEveryLineThatCanHoldTheNeedleAndKeepTheOthersInRuns
       "x\nhost.a\r1.1.1.1 HOST.A\n\n\t1.1.1.1\thost.a # c\r\n::1 host.a",
       "\xEF\xBB\xBF"
       "1.1.1.1 host.a\r\nno entry\r\n1.1.1.1 host.a",
-      std::string("\xFF\xFE"
-                  "1\0.\0"
-                  "1\0.\0"
-                  "1\0.\0"
-                  "1\0 \0h\0\n\0h\0",
-                  22),
+      kUtf16Entry,
       "",
   };
   const std::u16string needles[] = {u"host.a", u"HOST.A", u"1.1.1.1", u"h",      u"::1",
@@ -190,12 +194,7 @@ TEST(HostsText, TheListedWalkVisitsEveryEntryOfAnIndexedNameWithItsNumber) {
       long_text,
       long_text + "1.1.1.1 host.b",
       "x\nhost.a\r1.1.1.1 HOST.A\n\n\t1.1.1.1\thost.a # c\r\n::1 host.b",
-      std::string("\xFF\xFE"
-                  "1\0.\0"
-                  "1\0.\0"
-                  "1\0.\0"
-                  "1\0 \0h\0\n\0h\0",
-                  22),
+      kUtf16Entry,
       "",
   };
   HostNameIndex names;
