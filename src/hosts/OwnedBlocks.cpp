@@ -398,7 +398,8 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
   };
   const auto line_before = [&](size_t start) {
     const size_t end = LineEndBefore(text, start);
-    return text.substr(LineStart(text, end), end - LineStart(text, end));
+    const size_t line_start = LineStart(text, end);
+    return text.substr(line_start, end - line_start);
   };
   const auto look = [&](size_t begin, size_t end) {
     NotedPiece piece;
