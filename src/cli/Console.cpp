@@ -92,8 +92,13 @@ void Utf8LineBatch::Finish() {
   if (piece_.empty()) return;
   Platform& platform = CurrentPlatform();
   const OutputKind kind = OutputKindOrError(platform);
-  WriteOutput(platform, kind, platform.EncodeForOutput(kind, FromUtf8Lenient(piece_)),
-              kRedirectedBufferSize);
+  // Most pieces need no conversion: the round trip through UTF-16 would give the same bytes.
+  if (platform.WritesUtf8(kind) && IsWellFormedUtf8(piece_)) {
+    WriteOutput(platform, kind, piece_, kRedirectedBufferSize);
+  } else {
+    WriteOutput(platform, kind, platform.EncodeForOutput(kind, FromUtf8Lenient(piece_)),
+                kRedirectedBufferSize);
+  }
   piece_.clear();
 }
 

@@ -366,6 +366,10 @@ std::string FakePlatform::EncodeForOutput(OutputKind kind, std::u16string_view t
   return bytes;
 }
 
+bool FakePlatform::WritesUtf8(OutputKind kind) {
+  return (kind == OutputKind::kConsole ? console_code_page : ansi_code_page) == kCodePageUtf8;
+}
+
 uint32_t FakePlatform::WriteStandardOutput(std::string_view bytes) {
   if (output_error != 0) return output_error;
   output.append(bytes);

@@ -128,6 +128,7 @@ class FakePlatform final : public Platform {
   std::vector<FileHolder> GetFileHolders(const std::u16string& path) override;
   OutputKind GetOutputKind() override;
   std::string EncodeForOutput(OutputKind kind, std::u16string_view text) override;
+  bool WritesUtf8(OutputKind kind) override;
   uint32_t WriteStandardOutput(std::string_view bytes) override;
   void WriteStandardError(std::string_view bytes) override;
   InputResult ReadStandardInputLine() override;

@@ -271,6 +271,9 @@ class Platform {
   // `text` converted to the code page that the output of `kind` is written in; a character that
   // the code page lacks becomes its default character.
   virtual std::string EncodeForOutput(OutputKind kind, std::u16string_view text) = 0;
+  // Whether the code page that the output of `kind` is written in is UTF-8: then well-formed
+  // UTF-8 is written as it stands, not converted.
+  virtual bool WritesUtf8(OutputKind kind) = 0;
   // Writes `bytes` to standard output at once; returns 0 or a Windows error code.
   virtual uint32_t WriteStandardOutput(std::string_view bytes) = 0;
   // Writes `bytes` to the standard error stream, for the notice of an error that escaped.

@@ -818,6 +818,8 @@ class PosixPlatform final : public Platform {
     return ToUtf8(text);
   }
 
+  bool WritesUtf8(OutputKind) override { return true; }
+
   uint32_t WriteStandardOutput(std::string_view bytes) override {
     return WindowsError(WriteAll(STDOUT_FILENO, bytes));
   }

@@ -827,6 +827,10 @@ class Win32Platform final : public Platform {
     return bytes;
   }
 
+  bool WritesUtf8(OutputKind kind) override {
+    return (kind == OutputKind::kConsole ? GetConsoleOutputCP() : GetACP()) == CP_UTF8;
+  }
+
   uint32_t WriteStandardOutput(std::string_view bytes) override {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (output == INVALID_HANDLE_VALUE || output == nullptr) return kErrorInvalidHandle;
