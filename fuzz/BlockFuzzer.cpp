@@ -210,7 +210,14 @@ void Compare(const EditRun& run, const ModelBlockResult& model, Harness& harness
 // the default text) before line `block_line` maps first in the same address family, by a plain
 // walk that recognizes every line (ForEachHostsEntry, none passed by): what /sync reports, by a
 // walk that recognizes only the lines whose words hold a listed name.
-std::vector<ShadowedName> PlainShadowed(const std::optional<std::string>& hosts,
+// A shadowed name of the model's, which keeps its bytes.
+struct PlainShadowedName {
+  std::string name;
+  size_t line_number = 0;
+  std::string address;
+};
+
+std::vector<PlainShadowedName> PlainShadowed(const std::optional<std::string>& hosts,
                                         const std::string& list, size_t block_line) {
   const auto key = [](bool ipv6, std::string_view name) {
     std::string folded(ipv6 ? "6 " : "4 ");
@@ -218,14 +225,15 @@ std::vector<ShadowedName> PlainShadowed(const std::optional<std::string>& hosts,
     return folded;
   };
   std::map<std::string, std::string> listed;  // by family and folded name: as first spelled
-  for (const std::string& line : BlockLinesOfList(DecodeTextBytes(list), u"list")) {
+  const auto block = BlockLinesOfList(DecodeTextBytes(list), u"list");
+  for (const std::string_view line : block->Lines()) {
     if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
       for (const std::string_view name : entry->names) {
         listed.try_emplace(key(entry->family == AddressFamily::kIpv6, name), name);
       }
     }
   }
-  std::vector<ShadowedName> shadowed;
+  std::vector<PlainShadowedName> shadowed;
   std::map<std::string, bool> found;
   const TextBytes text = hosts ? DecodeTextBytes(*hosts) : DecodeTextBytes(DefaultHostsText());
   ForEachHostsEntry(
@@ -332,11 +340,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const EditRun run = harness.Sync(tag, piece_bytes);
   Compare(run, model, harness, files, 0);
   if (!run.outcome) return 0;
-  const std::vector<ShadowedName> shadowed =
+  const std::vector<PlainShadowedName> shadowed =
       PlainShadowed(hosts_before, list, run.outcome->begin_line);
   Require(shadowed.size() == run.outcome->shadowed.size() &&
               std::equal(shadowed.begin(), shadowed.end(), run.outcome->shadowed.begin(),
-                         [](const ShadowedName& a, const ShadowedName& b) {
+                         [](const PlainShadowedName& a, const ShadowedName& b) {
                            return a.name == b.name && a.line_number == b.line_number &&
                                   a.address == b.address;
                          }),

@@ -80,7 +80,8 @@ TEST(BlockMarkers, TagsAreOneToSixtyFourOfTheirCharacters) {
 }
 
 std::vector<std::string> LinesOfList(std::string_view text) {
-  return BlockLinesOfList(DecodeTextBytes(text), u"list.txt");
+  const auto block = BlockLinesOfList(DecodeTextBytes(text), u"list.txt");
+  return {block->Lines().begin(), block->Lines().end()};
 }
 
 TEST(BlockList, KeepsEntriesAndCommentsAsTheyStandAndSplitsPastNineNames) {
@@ -110,6 +111,19 @@ TEST(BlockList, RefusesWhatNoBlockMayHold) {
        "comments only"},
       {"twice in a family", "1.1.1.1 a b\n::1 a\n2.2.2.2 B\n",
        "Line 3 of the entry list \"list.txt\" maps \"B\" again, which line 1 maps already; "
+       "Windows would never read it"},
+      // The first fault in the list's order, whichever kind and family it is.
+      {"repeat before a bad line", "1.1.1.1 a\n2.2.2.2 a\nbad\n",
+       "Line 2 of the entry list \"list.txt\" maps \"a\" again, which line 1 maps already; "
+       "Windows would never read it"},
+      {"bad line before a repeat", "1.1.1.1 a\nbad\n2.2.2.2 a\n",
+       "Line 2 of the entry list \"list.txt\" is neither an entry that Windows reads, a comment "
+       "nor a blank line"},
+      {"ipv6 repeat first", "::1 x\n1.1.1.1 a\n::2 x\n1.1.1.2 a\n::3 x\n",
+       "Line 3 of the entry list \"list.txt\" maps \"x\" again, which line 1 maps already; "
+       "Windows would never read it"},
+      {"ipv4 repeat first", "1.1.1.1 a\n::1 x\n1.1.1.2 A\n::2 x\n",
+       "Line 3 of the entry list \"list.txt\" maps \"A\" again, which line 1 maps already; "
        "Windows would never read it"},
   };
   for (const Case& c : cases) {

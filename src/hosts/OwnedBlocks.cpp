@@ -5,6 +5,8 @@
 #include <array>
 #include <bit>
 #include <map>
+#include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -97,7 +99,7 @@ std::optional<std::u16string> ProblemOf(const BlockScan& scan, std::string_view 
 // Tells `output` how the lines `old_lines` of a block become `new_lines`: the lines both begin
 // and end with are kept, the others dropped and added. Counts the lines added and removed.
 void ReplaceBlockLines(const std::vector<std::string_view>& old_lines,
-                       const std::vector<std::string>& new_lines, LineEdits& output,
+                       const std::vector<std::string_view>& new_lines, LineEdits& output,
                        BlockOutcome& outcome) {
   size_t head = 0;
   while (head < old_lines.size() && head < new_lines.size() && old_lines[head] == new_lines[head]) {
@@ -132,36 +134,24 @@ void KeepOrReplace(std::string_view line, const std::string& wanted, LineEdits& 
 }
 
 // The first entry line that maps each name of a block's entries in the same address family, found
-// while the HOSTS lines are walked: a flat index of the block's names per family, which every
-// name of a line probes without a copy.
+// while the HOSTS lines are walked: the block's index of its names per family, which every name
+// of a line probes without a copy.
 class FirstMappings {
  public:
-  explicit FirstMappings(const std::vector<std::string>& block_lines) {
-    for (const std::string& line : block_lines) {
-      if (const std::optional<BlockEntry> entry = ParseBlockEntry(line)) {
-        Family& family = entry->family == AddressFamily::kIpv6 ? ipv6_ : ipv4_;
-        // Room for a name on every line, made once in each family the block maps in.
-        if (family.index.size() == 0) {
-          family.index.Reserve(block_lines.size());
-          family.filter.Reserve(block_lines.size());
-        }
-        for (const std::string_view name : entry->names) {
-          family.index.Insert(name);
-          family.filter.Add(name);
-        }
-      }
-    }
-    ipv4_.found.resize(ipv4_.index.size());
-    ipv6_.found.resize(ipv6_.index.size());
-    // Room for every name at once: the pages that no mapping fills are never touched, where
-    // doubling would copy thousands of them.
-    first_.reserve(ipv4_.index.size() + ipv6_.index.size());
-  }
+  // A word of a line of plain bytes that may be a name of the index of its family, and once
+  // looked up (FindWords), its number there or HostNameIndex::kNone.
+  struct LookedWord {
+    std::string_view word;
+    bool ipv6 = false;
+    uint32_t number = HostNameIndex::kNone;
+  };
 
-  // Takes line `line_number` of the walk, `line`: an entry line (as the questions read lines)
-  // that maps a name of the index for the first time is its first mapping. Only a line with such
-  // a name has its address parsed. A line of plain bytes need not be added where PlainLineMayMap
-  // says no: no name of it is in the index.
+  explicit FirstMappings(const BlockLines& block)
+      : ipv4_(block.Names(AddressFamily::kIpv4)), ipv6_(block.Names(AddressFamily::kIpv6)) {}
+
+  // Takes line `line_number` of the walk, `line`, which is not of plain bytes: an entry line (as
+  // the questions read lines) that maps a name of the index for the first time is its first
+  // mapping. Only a line with such a name has its address parsed.
   void Add(size_t line_number, std::string_view line, EntryRecognizer& recognizer) {
     const std::optional<EntrySpans> spans = recognizer.Recognize(line);
     if (!spans) return;
@@ -176,36 +166,77 @@ class FirstMappings {
       if (number == HostNameIndex::kNone || family.found[number]) continue;
       if (!strict) strict = EntryAddress(HostsLine{line, spans->address, spans->host}).has_value();
       if (!*strict) return;
-      family.found[number] = true;
-      first_.push_back({std::string(family.index.Name(number)), line_number,
-                        std::string(spans->address)});
+      family.Note(line_number, number, spans->address);
     }
   }
 
-  // Whether the line of plain bytes `line` may map a name of the index: one of the words that
-  // would be its first names, were it an entry (the words after the first, up to "#", split by
-  // blanks and tabs, as EntryRecognizer and EntryNames split such a line), is a name of the index
-  // of the family of its first word. Most lines are passed by so, without being recognized. It
-  // reads only the index, and so may be asked from another thread while lines are added.
-  bool PlainLineMayMap(std::string_view line) const {
+  // Add of line `line_number`, `line`, of plain bytes, whose words `words` (LookPlainLine, then
+  // FindWords) hold the numbers of its names in the index: none is looked up again.
+  void AddPlain(size_t line_number, std::string_view line, std::span<const LookedWord> words,
+                EntryRecognizer& recognizer) {
+    if (std::none_of(words.begin(), words.end(), [](const LookedWord& word) {
+          return word.number != HostNameIndex::kNone;
+        })) {
+      return;
+    }
+    const std::optional<EntrySpans> spans = recognizer.RecognizePlain(line);
+    if (!spans) return;
+    std::optional<bool> strict;
+    for (const LookedWord& word : words) {
+      Family& family = word.ipv6 ? ipv6_ : ipv4_;
+      if (word.number == HostNameIndex::kNone || family.found[word.number]) continue;
+      if (!strict) strict = EntryAddress(HostsLine{line, spans->address, spans->host}).has_value();
+      if (!*strict) return;
+      family.Note(line_number, word.number, spans->address);
+    }
+  }
+
+  // Appends to `words` those of the words of the line of plain bytes `line` that would be its
+  // first names, were it an entry (the words after the first, up to "#", split by blanks and
+  // tabs, as EntryRecognizer and EntryNames split such a line), that may be names of the index
+  // of the family of its first word: most lines append none, and are passed by without being
+  // recognized. It reads only the index, and so may be asked from another thread while lines are
+  // added.
+  void LookPlainLine(std::string_view line, std::vector<LookedWord>& words) const {
     size_t pos = 0;
     while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
     const size_t address_begin = pos;
     pos = PlainWordEnd(line, pos, WordEnds::kAtBlanks);
-    const std::string_view address = line.substr(address_begin, pos - address_begin);
-    const Family& family = HoldsColon(address) ? ipv6_ : ipv4_;
-    if (family.index.size() == 0) return false;
+    const bool ipv6 = HoldsColon(line.substr(address_begin, pos - address_begin));
+    const Family& family = ipv6 ? ipv6_ : ipv4_;
+    if (family.index.size() == 0) return;
     for (size_t count = 0; count < kNamesReadPerLine; ++count) {
       while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
-      if (pos == line.size() || line[pos] == '#') return false;
+      if (pos == line.size() || line[pos] == '#') return;
       const size_t begin = pos;
       pos = PlainWordEnd(line, pos, WordEnds::kAtBlanksAndHash);
       const std::string_view word = line.substr(begin, pos - begin);
-      if (family.filter.MayHold(word) && family.index.Find(word) != HostNameIndex::kNone) {
-        return true;
+      if (family.filter.MayHold(word)) words.push_back({word, ipv6});
+    }
+  }
+
+  // Looks up the number of each of `words` in the index of its family. The index is asked a few
+  // words ahead, in the steps of HostNameIndex::Lookup, so that what a step reads was fetched from
+  // memory while the words in between were looked at: a large index misses the cache on nearly
+  // every look. Reads only the index, as LookPlainLine.
+  void FindWords(std::span<LookedWord> words) const {
+    constexpr size_t kWordsAhead = 16;
+    constexpr size_t kSiftAfter = kWordsAhead / 2;
+    std::array<HostNameIndex::Lookup, kWordsAhead> lookups;
+    const auto index_of = [&](const LookedWord& word) -> const HostNameIndex& {
+      return (word.ipv6 ? ipv6_ : ipv4_).index;
+    };
+    for (size_t i = 0; i < words.size() + kWordsAhead; ++i) {
+      // The word whose slot is read goes first: its lookup's place is the next word's.
+      if (i >= kWordsAhead) {
+        LookedWord& found = words[i - kWordsAhead];
+        found.number = index_of(found).Find(found.word, lookups[i % kWordsAhead]);
+      }
+      if (i < words.size()) lookups[i % kWordsAhead] = index_of(words[i]).Look(words[i].word);
+      if (i >= kSiftAfter && i - kSiftAfter < words.size()) {
+        index_of(words[i - kSiftAfter]).Sift(lookups[(i - kSiftAfter) % kWordsAhead]);
       }
     }
-    return false;
   }
 
   // Whether `address`, a few bytes, holds a colon: a loop, where a call to memchr per line of the
@@ -218,10 +249,27 @@ class FirstMappings {
   }
 
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
-  // the block's: in file order, taken out of the mappings without a copy.
-  std::vector<ShadowedName> TakeBefore(size_t block_line) {
-    std::erase_if(first_, [&](const ShadowedName& name) { return name.line_number >= block_line; });
-    return std::move(first_);
+  // the block's, in file order: views of the block's index and of the mappings' addresses.
+  std::vector<ShadowedName> ShadowedBefore(size_t block_line) const {
+    std::vector<ShadowedName> shadowed;
+    size_t ipv4_next = 0, ipv6_next = 0, ipv4_address = 0, ipv6_address = 0;
+    // Each family's mappings are in file order, and no line maps names of both.
+    for (;;) {
+      const bool ipv4_left = ipv4_next < ipv4_.first.size() &&
+                             ipv4_.first[ipv4_next].line_number < block_line;
+      const bool ipv6_left = ipv6_next < ipv6_.first.size() &&
+                             ipv6_.first[ipv6_next].line_number < block_line;
+      if (!ipv4_left && !ipv6_left) break;
+      const bool take_ipv6 = !ipv4_left || (ipv6_left && ipv6_.first[ipv6_next].line_number <
+                                                             ipv4_.first[ipv4_next].line_number);
+      const Family& family = take_ipv6 ? ipv6_ : ipv4_;
+      const Mapping& mapping = family.first[take_ipv6 ? ipv6_next++ : ipv4_next++];
+      size_t& address = take_ipv6 ? ipv6_address : ipv4_address;
+      shadowed.push_back({family.index.Name(mapping.name), mapping.line_number,
+                          std::string_view(family.addresses).substr(address, mapping.address_size)});
+      address += mapping.address_size;
+    }
+    return shadowed;
   }
 
  private:
@@ -231,16 +279,16 @@ class FirstMappings {
   // a list so long that most bits of 8 KiB would be set.
   class QuickFilter {
    public:
-    // Makes room for `names` names; clears the filter.
-    void Reserve(size_t names) {
+    // A filter of the names of `index`.
+    explicit QuickFilter(const HostNameIndex& index) {
       size_t bits = kLeastBits;
-      while (bits < names * 16) bits *= 2;
+      while (bits < index.size() * 16) bits *= 2;
       bits_.assign(bits / 64, 0);
       shift_ = 64 - std::countr_zero(bits);
-    }
-    void Add(std::string_view name) {
-      const size_t bit = Bit(name);
-      bits_[bit / 64] |= uint64_t{1} << (bit % 64);
+      for (uint32_t number = 0; number < index.size(); ++number) {
+        const size_t bit = Bit(index.Name(number));
+        bits_[bit / 64] |= uint64_t{1} << (bit % 64);
+      }
     }
     bool MayHold(std::string_view name) const {
       const size_t bit = Bit(name);
@@ -261,17 +309,44 @@ class FirstMappings {
       }
       return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> shift_);
     }
-    std::vector<uint64_t> bits_ = std::vector<uint64_t>(kLeastBits / 64, 0);
-    int shift_ = 64 - std::countr_zero(kLeastBits);
+    std::vector<uint64_t> bits_;
+    int shift_ = 0;
+  };
+  // The first mapping of a name: small, as a list may hold hundreds of thousands of names. Its
+  // address follows the addresses of the mappings before it in its family's `addresses`.
+  struct Mapping {
+    size_t line_number = 0;
+    uint32_t name = 0;  // its number in the index
+    uint32_t address_size = 0;
   };
   struct Family {
+    explicit Family(const HostNameIndex& names)
+        : index(names), filter(names), found(names.size()) {
+      // Room for every name at once: the pages that no mapping fills are never touched, where
+      // doubling would copy thousands of them.
+      first.reserve(names.size());
+    }
+    void Note(size_t line_number, uint32_t name, std::string_view address) {
+      found[name] = true;
+      first.push_back({line_number, name, static_cast<uint32_t>(address.size())});
+      addresses.append(address);
+    }
+    const HostNameIndex& index;
     QuickFilter filter;
-    HostNameIndex index;
     std::vector<bool> found;  // per name of the index: a line maps it
+    std::vector<Mapping> first;
+    std::string addresses;  // of `first`, one after another
   };
   Family ipv4_, ipv6_;
-  std::vector<ShadowedName> first_;
   std::vector<std::string_view> names_;  // of the line being added
+};
+
+// What the views of the shadowed names of /sync point into: the block's index spells the names,
+// the first mappings hold the addresses.
+struct ShadowedTexts {
+  explicit ShadowedTexts(std::unique_ptr<const BlockLines> lines) : block(std::move(lines)) {}
+  std::unique_ptr<const BlockLines> block;
+  std::optional<FirstMappings> first_mappings;  // of the last walk
 };
 
 // The first of the ascending line numbers `candidates` that lies in no block: between no begin
@@ -364,15 +439,16 @@ std::optional<BlockSpan> FindBlock(const BlockScan& scan, std::string_view tag,
 
 namespace {
 
-// One walk of SyncBlock over `hosts`, with the list's block lines `lines`.
-BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std::string>& lines,
+// One walk of SyncBlock over `hosts`, with the list's block `block`: finds the first mappings of
+// its names into `first_mappings`, fresh for the walk.
+BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& block,
                             const TextBytes& hosts, HostsBefore before, EditTarget& target,
-                            size_t piece_bytes) {
+                            size_t piece_bytes, FirstMappings& first_mappings) {
   // One walk scans for the blocks and finds where each name of the list is mapped first; then the
   // write keeps the lines around the block in runs.
   const std::string_view text = hosts.Text();
+  const std::vector<std::string_view>& lines = block.Lines();
   BlockScanner scanner;
-  FirstMappings first_mappings(lines);
   EntryRecognizer recognizer(hosts);
   // Where the lines that the scan keeps start, by line number: every line that the write below
   // goes to (a marker, the first line of a section owned to the end) is one of them. A section's
@@ -382,49 +458,58 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
   std::vector<std::pair<size_t, size_t>> hash_lines;
   std::array<std::pair<size_t, size_t>, 3> recent{};
   size_t kept = 0;
-  // The lines of one piece of the text that the walk must see: those that may be markers, with
-  // the two lines before each, and those that may map a name of the list (every line of other
-  // than plain bytes, and a plain line where a word is a name of the list). The look at a piece,
-  // which may run on another thread, finds them; the walk below takes them in order.
+  // The lines of one piece of the text that the walk must see: those that may be markers, and
+  // those that may map a name of the list (every line of other than plain bytes, and a plain line
+  // where a word is a name of the list, with the numbers of such words). The look at a piece,
+  // which may run on another thread, finds them; the walk below takes them in order. A piece may
+  // hold thousands, and several pieces wait: a noted line is kept small.
   struct NotedLine {
     size_t start = 0, end = 0;
     size_t line_number = 0;  // in its piece, from 1
-    bool may_be_marker = false, may_map = false;
-    std::string_view before, before_that;
+    size_t words_begin = 0;  // of a plain line, in its piece's `words`
+    uint8_t word_count = 0;  // at most kNamesReadPerLine
+    bool may_be_marker = false, plain = false;
   };
   struct NotedPiece {
     std::vector<NotedLine> lines;
+    std::vector<FirstMappings::LookedWord> words;
     size_t line_count = 0;
-  };
-  const auto line_before = [&](size_t start) {
-    const size_t end = LineEndBefore(text, start);
-    const size_t line_start = LineStart(text, end);
-    return text.substr(line_start, end - line_start);
   };
   const auto look = [&](size_t begin, size_t end) {
     NotedPiece piece;
-    std::string_view last, before_last;  // the two lines before the next
-    if (begin != 0) {
-      last = line_before(begin);
-      const size_t last_start = static_cast<size_t>(last.data() - text.data());
-      if (last_start != 0) before_last = line_before(last_start);
-    }
     for (size_t start = begin; start < end;) {
       bool plain = false;
       const size_t line_end = PlainLineEnd(text, start, plain);
       const std::string_view line = text.substr(start, line_end - start);
       ++piece.line_count;
       const bool may_be_marker = MayBeMarker(line);
-      const bool may_map = !plain || first_mappings.PlainLineMayMap(line);
-      if (may_be_marker || may_map) {
+      const size_t words_begin = piece.words.size();
+      if (plain) first_mappings.LookPlainLine(line, piece.words);
+      const auto word_count = static_cast<uint8_t>(piece.words.size() - words_begin);
+      if (may_be_marker || !plain || word_count != 0) {
         piece.lines.push_back(
-            {start, line_end, piece.line_count, may_be_marker, may_map, last, before_last});
+            {start, line_end, piece.line_count, words_begin, word_count, may_be_marker, plain});
       }
-      before_last = last;
-      last = line;
       start = NextLineStart(text, line_end);
     }
+    // The words are looked up together, so that the index is asked ahead of each; then the plain
+    // lines that hold no name of it, and are no marker, need not be walked.
+    first_mappings.FindWords(piece.words);
+    std::erase_if(piece.lines, [&](const NotedLine& noted) {
+      const auto words = piece.words.begin() + static_cast<ptrdiff_t>(noted.words_begin);
+      return noted.plain && !noted.may_be_marker &&
+             std::none_of(words, words + noted.word_count,
+                          [](const FirstMappings::LookedWord& word) {
+                            return word.number != HostNameIndex::kNone;
+                          });
+    });
     return piece;
+  };
+  // The line before the one that starts at `start` (> 0), and where it starts.
+  const auto line_before = [&](size_t start) {
+    const size_t end = LineEndBefore(text, start);
+    const size_t line_start = LineStart(text, end);
+    return std::make_pair(text.substr(line_start, end - line_start), line_start);
   };
   size_t lines_before = 0;  // of the pieces walked
   const auto walk = [&](const NotedPiece& piece) {
@@ -432,7 +517,12 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
       const size_t line_number = lines_before + noted.line_number;
       const std::string_view line = text.substr(noted.start, noted.end - noted.start);
       if (noted.may_be_marker) {
-        scanner.AddMayBeMarker(line_number, line, noted.before, noted.before_that);
+        // hostctl's banner is told by the two lines before its last, which may lie in the piece
+        // before.
+        std::pair<std::string_view, size_t> previous, second_previous;
+        if (noted.start != 0) previous = line_before(noted.start);
+        if (previous.second != 0) second_previous = line_before(previous.second);
+        scanner.AddMayBeMarker(line_number, line, previous.first, second_previous.first);
         recent = {recent[1], recent[2], {line_number, noted.start}};
         if (scanner.KeptLines() != kept) {
           kept = scanner.KeptLines();
@@ -444,7 +534,13 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
           }
         }
       }
-      if (noted.may_map) first_mappings.Add(line_number, line, recognizer);
+      if (!noted.plain) {
+        first_mappings.Add(line_number, line, recognizer);
+      } else if (noted.word_count != 0) {
+        first_mappings.AddPlain(line_number, line,
+                                std::span(piece.words).subspan(noted.words_begin, noted.word_count),
+                                recognizer);
+      }
     }
     lines_before += piece.line_count;
   };
@@ -457,9 +553,8 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
   outcome.tag = span ? std::string(span->tag) : tag_bytes;
   outcome.begin_line = span ? span->begin_line : scan.new_block_line;
   outcome.end_line = outcome.begin_line + lines.size() + 1;
-  outcome.shadowed = first_mappings.TakeBefore(outcome.begin_line);
   BlockHash hash;
-  for (const std::string& line : lines) hash.AddLine(line);
+  for (const std::string_view line : lines) hash.AddLine(line);
   const std::string begin_marker = BeginMarkerLine(outcome.tag, hash.Digits());
   const std::string end_marker = EndMarkerLine(outcome.tag);
 
@@ -467,7 +562,7 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const std::vector<std:
   LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
   const auto add_block = [&] {
     output.Add({begin_marker});
-    for (const std::string& line : lines) output.Add({line});
+    for (const std::string_view line : lines) output.Add({line});
     output.Add({end_marker});
     outcome.added = lines.size();
   };
@@ -545,13 +640,20 @@ BlockOutcome UntagBlockLines(const std::string& tag_bytes, const TextBytes& host
 BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
                        EditTarget& target, size_t piece_bytes) {
   // Read once: standard input cannot be read again for a second walk.
-  const std::vector<std::string> lines =
-      BlockLinesOfList(ReadBlockList(list_path), ShownListPath(list_path));
+  const auto texts = std::make_shared<ShadowedTexts>(
+      BlockLinesOfList(ReadBlockList(list_path), ShownListPath(list_path)));
+  const BlockLines& block = *texts->block;
   const std::string tag_bytes = ToUtf8(tag);
   BlockOutcome outcome;
   target.EditHostsFile(HostsMissing::kDefaultText, [&](const TextBytes& hosts, HostsBefore before) {
-    outcome = SyncBlockLines(tag_bytes, lines, hosts, before, target, piece_bytes);
+    texts->first_mappings.emplace(block);
+    outcome = SyncBlockLines(tag_bytes, block, hosts, before, target, piece_bytes,
+                             *texts->first_mappings);
   });
+  if (texts->first_mappings) {
+    outcome.shadowed = texts->first_mappings->ShadowedBefore(outcome.begin_line);
+    outcome.shadowed_texts = texts;
+  }
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,11 +87,11 @@ std::optional<BlockSpan> FindBlock(const BlockScan& scan, std::string_view tag,
                                    const std::u16string& shown_hosts_path);
 
 // A name of a block that an earlier entry line maps in the same address family: Windows uses
-// that line.
+// that line. Views of the texts that its BlockOutcome keeps.
 struct ShadowedName {
-  std::string name;
+  std::string_view name;  // as the list spells it
   size_t line_number = 0;
-  std::string address;
+  std::string_view address;  // as the line spells it
 };
 
 // What /sync or /untag did to a block.
@@ -103,6 +104,9 @@ struct BlockOutcome {
   size_t removed = 0;  // lines it held before that it does not hold afterwards
   bool edited_by_hand = false;  // before the run, its lines were not those its marker hashed
   std::vector<ShadowedName> shadowed;
+  // What the views of `shadowed` point into, shared by the copies of the outcome: a list may name
+  // hundreds of thousands, which are not copied one by one.
+  std::shared_ptr<const void> shadowed_texts;
 };
 
 // Makes the block of `tag` hold the lines of the list at `list_path` ("-": standard input), as
