@@ -63,5 +63,31 @@ TEST(HostNameIndex, KeepsNumbersInInsertionOrderThroughGrowth) {
   }
 }
 
+// A look in steps finds what Find finds, with or without the steps for the name's bytes, for names
+// in the index in another letter case and for names close to them that are not.
+TEST(HostNameIndex, LookInStepsFindsWhatFindFinds) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "Host" + std::to_string(i) + ".example ";
+  HostNameIndex index(text);
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find(' ', start);
+    index.Insert(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
+  for (int i = 0; i < 6000; ++i) {
+    const std::string name = "HOST" + std::to_string(i) + ".EXAMPLE";
+    SCOPED_TRACE(name);
+    for (const bool probed : {false, true}) {
+      HostNameIndex::Lookup lookup = index.Look(name);
+      index.Sift(lookup);
+      if (probed) {
+        index.Probe(lookup);
+        index.Fetch(lookup);
+      }
+      ASSERT_EQ(index.Find(name), index.Find(name, lookup));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel

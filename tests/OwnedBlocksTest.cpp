@@ -171,6 +171,19 @@ TEST_F(BlockEdits, SyncAppendsTheBlockThenWritesNothingAndUntagGivesTheFileBack)
   EXPECT_EQ(2u, outcome_.removed);
 }
 
+// The lines kept around the block are written with CR LF, whatever break they had, in one piece
+// or in many.
+TEST_F(BlockEdits, WritesTheKeptLinesWithCrLf) {
+  for (const size_t piece_bytes : {kLookPieceBytes, size_t{4}}) {
+    SCOPED_TRACE(piece_bytes);
+    windows_.SetHosts("# a\n1.1.1.1 x\r\n# b\r# c\r\n");
+    ASSERT_EQ("<no error>", Sync("0.0.0.0 ads\n", u"corp", piece_bytes));
+    EXPECT_EQ("# a\r\n1.1.1.1 x\r\n# b\r\n# c\r\n# >>> quarnel corp " + HashOf({"0.0.0.0 ads"}) +
+                  " >>>\r\n0.0.0.0 ads\r\n# <<< quarnel corp <<<\r\n",
+              windows_.Hosts());
+  }
+}
+
 TEST_F(BlockEdits, ReplacesABlockWhereItStandsKeepingItsSpellingAndEverythingElse) {
   const std::string hosts = "# a\r\n# >>> quarnel Corp " + HashOf({"1.1.1.1 old"}) +
                             " >>>\r\n1.1.1.1 old\r\n# <<< quarnel Corp <<<\r\n# b\r\n";

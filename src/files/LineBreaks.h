@@ -8,6 +8,9 @@
 
 namespace quarnel {
 
+// The break that the files written end each line with.
+inline constexpr std::string_view kCrLf = "\r\n";
+
 // Whether `byte` is a CR or an LF, the bytes that line breaks are made of.
 constexpr bool IsLineBreakByte(char byte) { return byte == '\r' || byte == '\n'; }
 

@@ -29,6 +29,9 @@ class LineEdits {
       start = next;
     }
   }
+  // KeepLines of `lines`, whose breaks the caller found all to be CR LF, the last line's too: an
+  // output that writes such lines as one piece need not look at them again.
+  virtual void KeepCrLfLines(std::string_view lines) { KeepLines(lines); }
   // The whole lines `lines` (as KeepLines takes them) stay as they are but for the words `words`,
   // non-empty views into them in order, no two in one line, each of which `with` takes the place
   // of: Replace of each line that holds a word, by the line with `with` in the word's place, and

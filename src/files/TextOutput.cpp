@@ -2,13 +2,14 @@
 #include "files/TextOutput.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "files/FileBytes.h"
 
 namespace quarnel {
 namespace {
 
-constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kLineBreak = kCrLf;
 // Enough new lines to write them in few calls, few enough to stay small beside the text.
 constexpr size_t kBufferSize = 64 * 1024;
 // As many pieces as one gathered write takes on POSIX systems.
@@ -67,6 +68,12 @@ void TextOutput::KeepLines(std::string_view lines) {
     LineEdits::KeepLines(lines);
     return;
   }
+  KeepCrLfLines(lines);
+}
+
+void TextOutput::KeepCrLfLines(std::string_view lines) {
+  if (Settled() || lines.empty()) return;
+  assert(lines.ends_with(kLineBreak));
   if (lines.data() != run_end_) {
     EndRun();
     run_begin_ = lines.data();

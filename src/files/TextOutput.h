@@ -43,6 +43,8 @@ class TextOutput final : public LineEdits {
   // Writes the whole lines `lines` of the text as Keep of each would: where every break among
   // them is CR LF, as one piece of the text's bytes, found to be so eight bytes at a time.
   void KeepLines(std::string_view lines) override;
+  // KeepLines without the look at the breaks.
+  void KeepCrLfLines(std::string_view lines) override;
   // Writes the whole lines `lines` of the text as LineEdits::ReplaceWords does: once the output is
   // a new file, where every break among them is CR LF, as the text's own bytes between the words
   // and `with` in their places, copied into the buffer where they are short.

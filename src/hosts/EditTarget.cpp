@@ -30,6 +30,10 @@ class BothLineEdits final : public LineEdits {
     first_.KeepLines(lines);
     second_.KeepLines(lines);
   }
+  void KeepCrLfLines(std::string_view lines) override {
+    first_.KeepCrLfLines(lines);
+    second_.KeepCrLfLines(lines);
+  }
   void ReplaceWords(std::string_view lines, std::span<const std::string_view> words,
                     std::string_view with) override {
     first_.ReplaceWords(lines, words, with);

@@ -143,8 +143,38 @@ void HostNameIndex::Sift(Lookup& lookup) const {
   if (lookup.may_hold) __builtin_prefetch(&slots_[lookup.hash & (slots_.size() - 1)]);
 }
 
+void HostNameIndex::Probe(Lookup& lookup) const {
+  if (!lookup.may_hold) return;
+  lookup.probed = true;
+  const size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<uint32_t>(lookup.hash >> 32);
+  for (size_t slot = lookup.hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& probe = slots_[slot];
+    if (probe.number == kNone) break;
+    if (probe.tag == tag) {
+      lookup.candidate = probe.number;
+      if (text_ == nullptr) {
+        __builtin_prefetch(&names_[probe.number]);
+      } else {
+        __builtin_prefetch(&spans_[probe.number]);
+      }
+      return;
+    }
+  }
+  // An empty slot before any of the tag's: the name is not in the index.
+  lookup.may_hold = false;
+}
+
+void HostNameIndex::Fetch(const Lookup& lookup) const {
+  if (lookup.candidate != kNone) __builtin_prefetch(Name(lookup.candidate).data());
+}
+
 uint32_t HostNameIndex::Find(std::string_view name, const Lookup& lookup) const {
   if (!lookup.may_hold) return kNone;
+  // Two names whose hashes share the tag are rare: then the probe goes on past the first.
+  if (lookup.candidate != kNone && SameHostName(Name(lookup.candidate), name)) {
+    return lookup.candidate;
+  }
   return slots_[SlotOf(name, lookup.hash)].number;
 }
 

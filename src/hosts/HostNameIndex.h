@@ -38,15 +38,21 @@ class HostNameIndex {
   // A look at a name in three steps, each some time after the one before, so that what a step
   // reads from memory was asked for by the step before it: a large index misses the cache on
   // nearly every look. Look hashes the name and asks for its filter bits, Sift reads them and
-  // asks for its slot, and Find(name, lookup) reads the slot.
+  // asks for its slot, and Find(name, lookup) reads the slot. Two more steps may come between
+  // Sift and Find, for the name that the slot points to, which Find compares: Probe reads the
+  // slot and asks for where that name is kept, Fetch reads that and asks for the name's bytes.
   struct Lookup {
     uint64_t hash = 0;
     bool may_hold = false;
+    bool probed = false;
+    uint32_t candidate = kNone;  // after Probe: the number whose slot holds the hash's tag
   };
   Lookup Look(std::string_view name) const;
   // Look of a name whose Hash is `hash`.
   Lookup LookHashed(uint64_t hash) const;
   void Sift(Lookup& lookup) const;
+  void Probe(Lookup& lookup) const;
+  void Fetch(const Lookup& lookup) const;
   uint32_t Find(std::string_view name, const Lookup& lookup) const;
   // The name numbered `number`, as it was first inserted.
   std::string_view Name(uint32_t number) const {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <future>
 #include <map>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -220,22 +222,30 @@ class FirstMappings {
   // memory while the words in between were looked at: a large index misses the cache on nearly
   // every look. Reads only the index, as LookPlainLine.
   void FindWords(std::span<LookedWord> words) const {
-    constexpr size_t kWordsAhead = 16;
-    constexpr size_t kSiftAfter = kWordsAhead / 2;
+    // Five steps, each this many words after the one before: far enough for a fetch from memory
+    // to land in between.
+    constexpr size_t kStepWords = 8;
+    constexpr size_t kWordsAhead = 4 * kStepWords;
     std::array<HostNameIndex::Lookup, kWordsAhead> lookups;
     const auto index_of = [&](const LookedWord& word) -> const HostNameIndex& {
       return (word.ipv6 ? ipv6_ : ipv4_).index;
     };
+    // Step `step` (1 to 3) for the word that many steps behind word `i`, where there is one.
+    const auto behind = [&](size_t i, size_t step, auto act) {
+      if (i < step * kStepWords || i - step * kStepWords >= words.size()) return;
+      const size_t at = i - step * kStepWords;
+      act(index_of(words[at]), lookups[at % kWordsAhead]);
+    };
     for (size_t i = 0; i < words.size() + kWordsAhead; ++i) {
-      // The word whose slot is read goes first: its lookup's place is the next word's.
+      // The word that is found goes first: its lookup's place is the next word's.
       if (i >= kWordsAhead) {
         LookedWord& found = words[i - kWordsAhead];
         found.number = index_of(found).Find(found.word, lookups[i % kWordsAhead]);
       }
       if (i < words.size()) lookups[i % kWordsAhead] = index_of(words[i]).Look(words[i].word);
-      if (i >= kSiftAfter && i - kSiftAfter < words.size()) {
-        index_of(words[i - kSiftAfter]).Sift(lookups[(i - kSiftAfter) % kWordsAhead]);
-      }
+      behind(i, 1, [](const HostNameIndex& index, HostNameIndex::Lookup& l) { index.Sift(l); });
+      behind(i, 2, [](const HostNameIndex& index, HostNameIndex::Lookup& l) { index.Probe(l); });
+      behind(i, 3, [](const HostNameIndex& index, HostNameIndex::Lookup& l) { index.Fetch(l); });
     }
   }
 
@@ -439,11 +449,43 @@ std::optional<BlockSpan> FindBlock(const BlockScan& scan, std::string_view tag,
 
 namespace {
 
-// One walk of SyncBlock over `hosts`, with the list's block `block`: finds the first mappings of
-// its names into `first_mappings`, fresh for the walk.
+// The hash of a block's lines (BlockHash), worked out on another thread while the HOSTS file is
+// read, or on this one where no thread can be started.
+class BlockLinesHash {
+ public:
+  explicit BlockLinesHash(const std::vector<std::string_view>& lines) : lines_(lines) {
+    try {
+      digits_ahead_ = std::async(std::launch::async, [this] { return HashOf(lines_); });
+    } catch (const std::system_error&) {
+    }
+  }
+  // The thread works on this object, which stays where it is.
+  BlockLinesHash(const BlockLinesHash&) = delete;
+  BlockLinesHash& operator=(const BlockLinesHash&) = delete;
+
+  const std::string& Digits() {
+    if (!digits_) digits_ = digits_ahead_.valid() ? digits_ahead_.get() : HashOf(lines_);
+    return *digits_;
+  }
+
+ private:
+  static std::string HashOf(const std::vector<std::string_view>& lines) {
+    BlockHash hash;
+    for (const std::string_view line : lines) hash.AddLine(line);
+    return hash.Digits();
+  }
+
+  const std::vector<std::string_view>& lines_;
+  std::future<std::string> digits_ahead_;
+  std::optional<std::string> digits_;
+};
+
+// One walk of SyncBlock over `hosts`, with the list's block `block` and its `hash`: finds the
+// first mappings of its names into `first_mappings`, fresh for the walk.
 BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& block,
-                            const TextBytes& hosts, HostsBefore before, EditTarget& target,
-                            size_t piece_bytes, FirstMappings& first_mappings) {
+                            BlockLinesHash& hash, const TextBytes& hosts, HostsBefore before,
+                            EditTarget& target, size_t piece_bytes,
+                            FirstMappings& first_mappings) {
   // One walk scans for the blocks and finds where each name of the list is mapped first; then the
   // write keeps the lines around the block in runs.
   const std::string_view text = hosts.Text();
@@ -474,6 +516,7 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
     std::vector<NotedLine> lines;
     std::vector<FirstMappings::LookedWord> words;
     size_t line_count = 0;
+    bool breaks_crlf = true;  // every line of the piece with a break ends in CR LF
   };
   const auto look = [&](size_t begin, size_t end) {
     NotedPiece piece;
@@ -482,6 +525,11 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
       const size_t line_end = PlainLineEnd(text, start, plain);
       const std::string_view line = text.substr(start, line_end - start);
       ++piece.line_count;
+      // The write keeps runs of such lines without a look at them of its own; the text's last line
+      // may end without a break.
+      if (line_end != text.size() && text.substr(line_end, 2) != kCrLf) {
+        piece.breaks_crlf = false;
+      }
       const bool may_be_marker = MayBeMarker(line);
       const size_t words_begin = piece.words.size();
       if (plain) first_mappings.LookPlainLine(line, piece.words);
@@ -512,6 +560,7 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
     return std::make_pair(text.substr(line_start, end - line_start), line_start);
   };
   size_t lines_before = 0;  // of the pieces walked
+  bool breaks_crlf = true;  // of the pieces walked
   const auto walk = [&](const NotedPiece& piece) {
     for (const NotedLine& noted : piece.lines) {
       const size_t line_number = lines_before + noted.line_number;
@@ -543,6 +592,7 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
       }
     }
     lines_before += piece.line_count;
+    breaks_crlf = breaks_crlf && piece.breaks_crlf;
   };
   LookInPieces(text, piece_bytes, look, walk);
   scanner.EndAt(lines_before);
@@ -553,8 +603,6 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
   outcome.tag = span ? std::string(span->tag) : tag_bytes;
   outcome.begin_line = span ? span->begin_line : scan.new_block_line;
   outcome.end_line = outcome.begin_line + lines.size() + 1;
-  BlockHash hash;
-  for (const std::string_view line : lines) hash.AddLine(line);
   const std::string begin_marker = BeginMarkerLine(outcome.tag, hash.Digits());
   const std::string end_marker = EndMarkerLine(outcome.tag);
 
@@ -575,7 +623,13 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
   };
   // The lines before and after the block are kept in two runs, not walked again one by one.
   const auto keep_lines = [&](size_t from, size_t to) {
-    if (to > from) output.KeepLines(text.substr(from, to - from));
+    if (to <= from) return;
+    const std::string_view run = text.substr(from, to - from);
+    if (breaks_crlf && run.ends_with(kCrLf)) {
+      output.KeepCrLfLines(run);
+    } else {
+      output.KeepLines(run);
+    }
   };
   if (!span) {
     const size_t at = start_of(scan.new_block_line);
@@ -644,10 +698,11 @@ BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_pat
       BlockLinesOfList(ReadBlockList(list_path), ShownListPath(list_path)));
   const BlockLines& block = *texts->block;
   const std::string tag_bytes = ToUtf8(tag);
+  BlockLinesHash hash(block.Lines());
   BlockOutcome outcome;
   target.EditHostsFile(HostsMissing::kDefaultText, [&](const TextBytes& hosts, HostsBefore before) {
     texts->first_mappings.emplace(block);
-    outcome = SyncBlockLines(tag_bytes, block, hosts, before, target, piece_bytes,
+    outcome = SyncBlockLines(tag_bytes, block, hash, hosts, before, target, piece_bytes,
                              *texts->first_mappings);
   });
   if (texts->first_mappings) {
