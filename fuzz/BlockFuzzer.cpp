@@ -218,7 +218,7 @@ struct PlainShadowedName {
 };
 
 std::vector<PlainShadowedName> PlainShadowed(const std::optional<std::string>& hosts,
-                                        const std::string& list, size_t block_line) {
+                                             const std::string& list, size_t block_line) {
   const auto key = [](bool ipv6, std::string_view name) {
     std::string folded(ipv6 ? "6 " : "4 ");
     for (const char byte : name) folded += UpperAscii(byte);

@@ -99,13 +99,20 @@ TEST(BlockList, RefusesWhatNoBlockMayHold) {
   };
   const Case cases[] = {
       {"empty", "", "The entry list \"list.txt\" holds no entry; /untag removes a block"},
-      {"comments alone", "# a\r\n\r\n", "The entry list \"list.txt\" holds no entry; /untag removes a block"},
+      {"comments alone", "# a\r\n\r\n",
+       "The entry list \"list.txt\" holds no entry; /untag removes a block"},
       {"bare name", "1.1.1.1 a\nads.example\n",
        "Line 2 of the entry list \"list.txt\" is neither an entry that Windows reads, a comment "
        "nor a blank line"},
-      {"bad address", "999.1.1.1 a\n", "Line 1 of the entry list \"list.txt\" is neither an entry that Windows reads, a comment nor a blank line"},
-      {"ipv4 tail", "::ffff:1.2.3.4 a\n", "Line 1 of the entry list \"list.txt\" is neither an entry that Windows reads, a comment nor a blank line"},
-      {"non-ascii name", "1.1.1.1 \xC3\xA9t\xC3\xA9\n", "Line 1 of the entry list \"list.txt\" is neither an entry that Windows reads, a comment nor a blank line"},
+      {"bad address", "999.1.1.1 a\n",
+       "Line 1 of the entry list \"list.txt\" is neither an entry that Windows reads, a comment "
+       "nor a blank line"},
+      {"ipv4 tail", "::ffff:1.2.3.4 a\n",
+       "Line 1 of the entry list \"list.txt\" is neither an entry that Windows reads, a comment "
+       "nor a blank line"},
+      {"non-ascii name", "1.1.1.1 \xC3\xA9t\xC3\xA9\n",
+       "Line 1 of the entry list \"list.txt\" is neither an entry that Windows reads, a comment "
+       "nor a blank line"},
       {"marker", "1.1.1.1 a\n# <<< quarnel x <<<\n",
        "Line 2 of the entry list \"list.txt\" is a block marker; a list holds entries and "
        "comments only"},

@@ -1,7 +1,10 @@
 // CommandTable.cpp: the command table and the dispatch.
 #include "cli/CommandTable.h"
 
+#include <array>
 #include <cassert>
+#include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -29,13 +32,14 @@ void ReportShadowedNames(const EditReport& report) {
   if (!report.block) return;
   const BlockOutcome& outcome = *report.block;
   Utf8LineBatch lines;
-  // Each line is written into the same string, which allocates no more once it is long enough.
-  std::string line;
   for (const ShadowedName& name : outcome.shadowed) {
-    line.assign("Line ").append(std::to_string(name.line_number)).append(" maps ");
-    line.append(name.name).append(" to ").append(name.address).append(" before block ");
-    line.append(outcome.tag).append(", so Windows uses that line");
-    lines.Add(line);
+    std::array<char, std::numeric_limits<size_t>::digits10 + 1> digits;
+    const char* const digits_end =
+        std::to_chars(digits.data(), digits.data() + digits.size(), name.line_number).ptr;
+    lines.Add({"Line ",
+               std::string_view(digits.data(), static_cast<size_t>(digits_end - digits.data())),
+               " maps ", name.name, " to ", name.address, " before block ", outcome.tag,
+               ", so Windows uses that line"});
   }
   lines.Finish();
 }

@@ -88,6 +88,12 @@ void Utf8LineBatch::Add(std::string_view line) {
   if (piece_.size() >= kLineBatchSize) Finish();
 }
 
+void Utf8LineBatch::Add(std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) piece_.append(piece);
+  piece_.append("\r\n");
+  if (piece_.size() >= kLineBatchSize) Finish();
+}
+
 void Utf8LineBatch::Finish() {
   if (piece_.empty()) return;
   Platform& platform = CurrentPlatform();

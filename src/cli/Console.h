@@ -1,6 +1,7 @@
 // Console.h: lines on standard output, and the error report.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ class Utf8LineBatch {
 
   // Adds `line`, without its line break; writes the piece once it is full.
   void Add(std::string_view line);
+  // Add of the line made of `pieces`, which are not copied into a line first.
+  void Add(std::initializer_list<std::string_view> pieces);
   // Writes the lines still gathered.
   void Finish();
 

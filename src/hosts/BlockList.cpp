@@ -36,7 +36,8 @@ struct RepeatedName {
   ListedName repeat;
   size_t first_line = 0;
 };
-std::optional<RepeatedName> InsertNames(const std::vector<ListedName>& names, HostNameIndex& index) {
+std::optional<RepeatedName> InsertNames(const std::vector<ListedName>& names,
+                                        HostNameIndex& index) {
   index.Reserve(names.size());
   std::vector<size_t> first_lines;  // of each number
   first_lines.reserve(names.size());
@@ -163,7 +164,8 @@ std::unique_ptr<const BlockLines> BlockLinesOfList(TextBytes list,
   }
   std::optional<RepeatedName> repeated = InsertNames(ipv4_names, block->ipv4_names_);
   const std::optional<RepeatedName> ipv6_repeated = InsertNames(ipv6_names, block->ipv6_names_);
-  if (ipv6_repeated && (!repeated || ipv6_repeated->repeat.line_number < repeated->repeat.line_number)) {
+  if (ipv6_repeated &&
+      (!repeated || ipv6_repeated->repeat.line_number < repeated->repeat.line_number)) {
     repeated = ipv6_repeated;
   }
   if (repeated) {

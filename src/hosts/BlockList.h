@@ -57,7 +57,7 @@ class BlockLines {
 
  private:
   friend std::unique_ptr<const BlockLines> BlockLinesOfList(TextBytes list,
-                                                          const std::u16string& shown_path);
+                                                            const std::u16string& shown_path);
   explicit BlockLines(TextBytes list);
 
   TextBytes list_;
@@ -70,7 +70,8 @@ class BlockLines {
 // EEntryList where the list holds no entry, a line that is neither blank, a comment nor a block
 // entry, a marker or a near-marker, or a name that an earlier line of the same address family
 // maps: the first of them in the list's order.
-std::unique_ptr<const BlockLines> BlockLinesOfList(TextBytes list, const std::u16string& shown_path);
+std::unique_ptr<const BlockLines> BlockLinesOfList(TextBytes list,
+                                                   const std::u16string& shown_path);
 
 // The text of the list at `path`: standard input for "-", else the file. Raises what
 // ReadTextBytes raises, and EInOutError when standard input cannot be read.

@@ -176,9 +176,8 @@ class FirstMappings {
   // FindWords) hold the numbers of its names in the index: none is looked up again.
   void AddPlain(size_t line_number, std::string_view line, std::span<const LookedWord> words,
                 EntryRecognizer& recognizer) {
-    if (std::none_of(words.begin(), words.end(), [](const LookedWord& word) {
-          return word.number != HostNameIndex::kNone;
-        })) {
+    if (std::none_of(words.begin(), words.end(),
+                     [](const LookedWord& word) { return word.number != HostNameIndex::kNone; })) {
       return;
     }
     const std::optional<EntrySpans> spans = recognizer.RecognizePlain(line);
@@ -265,18 +264,19 @@ class FirstMappings {
     size_t ipv4_next = 0, ipv6_next = 0, ipv4_address = 0, ipv6_address = 0;
     // Each family's mappings are in file order, and no line maps names of both.
     for (;;) {
-      const bool ipv4_left = ipv4_next < ipv4_.first.size() &&
-                             ipv4_.first[ipv4_next].line_number < block_line;
-      const bool ipv6_left = ipv6_next < ipv6_.first.size() &&
-                             ipv6_.first[ipv6_next].line_number < block_line;
+      const bool ipv4_left =
+          ipv4_next < ipv4_.first.size() && ipv4_.first[ipv4_next].line_number < block_line;
+      const bool ipv6_left =
+          ipv6_next < ipv6_.first.size() && ipv6_.first[ipv6_next].line_number < block_line;
       if (!ipv4_left && !ipv6_left) break;
       const bool take_ipv6 = !ipv4_left || (ipv6_left && ipv6_.first[ipv6_next].line_number <
                                                              ipv4_.first[ipv4_next].line_number);
       const Family& family = take_ipv6 ? ipv6_ : ipv4_;
       const Mapping& mapping = family.first[take_ipv6 ? ipv6_next++ : ipv4_next++];
       size_t& address = take_ipv6 ? ipv6_address : ipv4_address;
-      shadowed.push_back({family.index.Name(mapping.name), mapping.line_number,
-                          std::string_view(family.addresses).substr(address, mapping.address_size)});
+      shadowed.push_back(
+          {family.index.Name(mapping.name), mapping.line_number,
+           std::string_view(family.addresses).substr(address, mapping.address_size)});
       address += mapping.address_size;
     }
     return shadowed;
@@ -330,8 +330,7 @@ class FirstMappings {
     uint32_t address_size = 0;
   };
   struct Family {
-    explicit Family(const HostNameIndex& names)
-        : index(names), filter(names), found(names.size()) {
+    explicit Family(const HostNameIndex& names) : index(names), filter(names), found(names.size()) {
       // Room for every name at once: the pages that no mapping fills are never touched, where
       // doubling would copy thousands of them.
       first.reserve(names.size());
@@ -484,8 +483,7 @@ class BlockLinesHash {
 // first mappings of its names into `first_mappings`, fresh for the walk.
 BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& block,
                             BlockLinesHash& hash, const TextBytes& hosts, HostsBefore before,
-                            EditTarget& target, size_t piece_bytes,
-                            FirstMappings& first_mappings) {
+                            EditTarget& target, size_t piece_bytes, FirstMappings& first_mappings) {
   // One walk scans for the blocks and finds where each name of the list is mapped first; then the
   // write keeps the lines around the block in runs.
   const std::string_view text = hosts.Text();
