@@ -148,6 +148,12 @@ class FirstMappings {
     uint32_t number = HostNameIndex::kNone;
   };
 
+  // A name of a line found in the index of its family.
+  struct FoundName {
+    uint32_t number = HostNameIndex::kNone;
+    bool ipv6 = false;
+  };
+
   explicit FirstMappings(const BlockLines& block)
       : ipv4_(block.Names(AddressFamily::kIpv4)), ipv6_(block.Names(AddressFamily::kIpv6)) {}
 
@@ -172,23 +178,19 @@ class FirstMappings {
     }
   }
 
-  // Add of line `line_number`, `line`, of plain bytes, whose words `words` (LookPlainLine, then
-  // FindWords) hold the numbers of its names in the index: none is looked up again.
-  void AddPlain(size_t line_number, std::string_view line, std::span<const LookedWord> words,
+  // Add of line `line_number`, `line`, of plain bytes, whose names `names` (LookPlainLine, then
+  // FindWords) are those of its words that the index holds: none is looked up again.
+  void AddPlain(size_t line_number, std::string_view line, std::span<const FoundName> names,
                 EntryRecognizer& recognizer) {
-    if (std::none_of(words.begin(), words.end(),
-                     [](const LookedWord& word) { return word.number != HostNameIndex::kNone; })) {
-      return;
-    }
     const std::optional<EntrySpans> spans = recognizer.RecognizePlain(line);
     if (!spans) return;
     std::optional<bool> strict;
-    for (const LookedWord& word : words) {
-      Family& family = word.ipv6 ? ipv6_ : ipv4_;
-      if (word.number == HostNameIndex::kNone || family.found[word.number]) continue;
+    for (const FoundName& name : names) {
+      Family& family = name.ipv6 ? ipv6_ : ipv4_;
+      if (family.found[name.number]) continue;
       if (!strict) strict = EntryAddress(HostsLine{line, spans->address, spans->host}).has_value();
       if (!*strict) return;
-      family.Note(line_number, word.number, spans->address);
+      family.Note(line_number, name.number, spans->address);
     }
   }
 
@@ -506,49 +508,64 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
   struct NotedLine {
     size_t start = 0, end = 0;
     size_t line_number = 0;  // in its piece, from 1
-    size_t words_begin = 0;  // of a plain line, in its piece's `words`
-    uint8_t word_count = 0;  // at most kNamesReadPerLine
+    // Of a plain line, its names found in the index, in its piece's `names`; while the piece is
+    // looked at, its words that may be names, in the look's words.
+    size_t names_begin = 0;
+    uint8_t name_count = 0;  // at most kNamesReadPerLine
     bool may_be_marker = false, plain = false;
   };
   struct NotedPiece {
     std::vector<NotedLine> lines;
-    std::vector<FirstMappings::LookedWord> words;
+    std::vector<FirstMappings::FoundName> names;
     size_t line_count = 0;
     bool breaks_crlf = true;  // every line of the piece with a break ends in CR LF
   };
   const auto look = [&](size_t begin, size_t end) {
-    NotedPiece piece;
+    NotedPiece looked;
+    std::vector<FirstMappings::LookedWord> words;
     for (size_t start = begin; start < end;) {
       bool plain = false;
       const size_t line_end = PlainLineEnd(text, start, plain);
       const std::string_view line = text.substr(start, line_end - start);
-      ++piece.line_count;
+      ++looked.line_count;
       // The write keeps runs of such lines without a look at them of its own; the text's last line
       // may end without a break.
       if (line_end != text.size() && text.substr(line_end, 2) != kCrLf) {
-        piece.breaks_crlf = false;
+        looked.breaks_crlf = false;
       }
       const bool may_be_marker = MayBeMarker(line);
-      const size_t words_begin = piece.words.size();
-      if (plain) first_mappings.LookPlainLine(line, piece.words);
-      const auto word_count = static_cast<uint8_t>(piece.words.size() - words_begin);
+      const size_t words_begin = words.size();
+      if (plain) first_mappings.LookPlainLine(line, words);
+      const auto word_count = static_cast<uint8_t>(words.size() - words_begin);
       if (may_be_marker || !plain || word_count != 0) {
-        piece.lines.push_back(
-            {start, line_end, piece.line_count, words_begin, word_count, may_be_marker, plain});
+        looked.lines.push_back(
+            {start, line_end, looked.line_count, words_begin, word_count, may_be_marker, plain});
       }
       start = NextLineStart(text, line_end);
     }
-    // The words are looked up together, so that the index is asked ahead of each; then the plain
-    // lines that hold no name of it, and are no marker, need not be walked.
-    first_mappings.FindWords(piece.words);
-    std::erase_if(piece.lines, [&](const NotedLine& noted) {
-      const auto words = piece.words.begin() + static_cast<ptrdiff_t>(noted.words_begin);
-      return noted.plain && !noted.may_be_marker &&
-             std::none_of(words, words + noted.word_count,
-                          [](const FirstMappings::LookedWord& word) {
-                            return word.number != HostNameIndex::kNone;
-                          });
+    // The words are looked up together, so that the index is asked ahead of each. What waits for
+    // the walk is kept small, as several pieces may wait: of a plain line only the names found,
+    // and no plain line that holds none and is no marker.
+    first_mappings.FindWords(words);
+    const auto found = [](const FirstMappings::LookedWord& word) {
+      return word.number != HostNameIndex::kNone;
+    };
+    NotedPiece piece;
+    piece.line_count = looked.line_count;
+    piece.breaks_crlf = looked.breaks_crlf;
+    piece.names.reserve(static_cast<size_t>(std::count_if(words.begin(), words.end(), found)));
+    for (NotedLine& noted : looked.lines) {
+      const size_t names_begin = piece.names.size();
+      for (size_t i = noted.names_begin; i != noted.names_begin + noted.name_count; ++i) {
+        if (found(words[i])) piece.names.push_back({words[i].number, words[i].ipv6});
+      }
+      noted.names_begin = names_begin;
+      noted.name_count = static_cast<uint8_t>(piece.names.size() - names_begin);
+    }
+    std::erase_if(looked.lines, [](const NotedLine& noted) {
+      return noted.plain && !noted.may_be_marker && noted.name_count == 0;
     });
+    piece.lines.assign(looked.lines.begin(), looked.lines.end());
     return piece;
   };
   // The line before the one that starts at `start` (> 0), and where it starts.
@@ -583,9 +600,9 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
       }
       if (!noted.plain) {
         first_mappings.Add(line_number, line, recognizer);
-      } else if (noted.word_count != 0) {
+      } else if (noted.name_count != 0) {
         first_mappings.AddPlain(line_number, line,
-                                std::span(piece.words).subspan(noted.words_begin, noted.word_count),
+                                std::span(piece.names).subspan(noted.names_begin, noted.name_count),
                                 recognizer);
       }
     }
