@@ -2,6 +2,7 @@
 #include "hosts/BlockList.h"
 
 #include <algorithm>
+#include <array>
 
 #include "files/Errors.h"
 #include "files/FileBytes.h"
@@ -24,34 +25,79 @@ std::u16string LineWords(size_t line_number, const std::u16string& shown_path) {
          shown_path + u"\"";
 }
 
-// A name of an entry of the list, and its line.
+// A name of an entry of the list, its family and its line.
 struct ListedName {
   std::string_view name;
+  bool ipv6 = false;
   size_t line_number = 0;
 };
 
-// The first name of `names` (in order) that an earlier one of them equals, and that earlier
-// one's line; inserts every name into `index`, which numbers them in order.
-struct RepeatedName {
-  ListedName repeat;
-  size_t first_line = 0;
+// Inserts the names of a list into the index of their family in order, each some names after it
+// was hashed and its slot asked for, so that the slot is fetched from memory while the names in
+// between go in (InsertAhead, as the names come); notes the first name that an earlier one equals.
+class ListedNameInserter {
+ public:
+  ListedNameInserter(HostNameIndex& ipv4_names, HostNameIndex& ipv6_names, size_t most_names)
+      : indexes_{&ipv4_names, &ipv6_names}, most_names_(most_names) {}
+
+  void Add(const ListedName& name) {
+    HostNameIndex& index = *indexes_[name.ipv6];
+    // Room for a name on every line, made once in each family the list maps in.
+    if (index.size() == 0 && !reserved_[name.ipv6]) {
+      index.Reserve(most_names_);
+      reserved_[name.ipv6] = true;
+    }
+    if (added_ - inserted_ == kNamesAhead) InsertNext();
+    Waiting& waiting = waiting_[added_++ % kNamesAhead];
+    waiting = {name, HostNameIndex::Hash(name.name)};
+    index.Prefetch(waiting.hash);
+  }
+  // Inserts the names that still wait.
+  void Flush() {
+    while (inserted_ != added_) InsertNext();
+  }
+  // The first name inserted that an earlier one equals.
+  const std::optional<ListedName>& Repeat() const { return repeat_; }
+
+ private:
+  static constexpr size_t kNamesAhead = 8;
+  struct Waiting {
+    ListedName name;
+    uint64_t hash = 0;
+  };
+  void InsertNext() {
+    const Waiting& next = waiting_[inserted_++ % kNamesAhead];
+    HostNameIndex& index = *indexes_[next.name.ipv6];
+    const size_t before = index.size();
+    if (index.Insert(next.name.name, next.hash) != before && !repeat_) repeat_ = next.name;
+  }
+
+  HostNameIndex* indexes_[2];
+  bool reserved_[2] = {false, false};
+  size_t most_names_;
+  std::array<Waiting, kNamesAhead> waiting_;
+  size_t added_ = 0, inserted_ = 0;
+  std::optional<ListedName> repeat_;
 };
-std::optional<RepeatedName> InsertNames(const std::vector<ListedName>& names,
-                                        HostNameIndex& index) {
-  index.Reserve(names.size());
-  std::vector<size_t> first_lines;  // of each number
-  first_lines.reserve(names.size());
-  std::optional<RepeatedName> repeated;
-  InsertAhead(
-      index, names.size(), [&](size_t i) { return names[i].name; },
-      [&](size_t i, uint32_t number) {
-        if (number == first_lines.size()) {
-          first_lines.push_back(names[i].line_number);
-        } else if (!repeated) {
-          repeated = RepeatedName{names[i], first_lines[number]};
-        }
-      });
-  return repeated;
+
+// The first line of the list `text` whose entry maps a name equal to `name` in its family: for the
+// message of a repeat, which is rare, so it is looked for again rather than kept for every name.
+size_t FirstLineMapping(std::string_view text, const ListedName& name) {
+  BlockEntry entry;
+  size_t line_number = 0;
+  for (size_t start = 0; start != text.size();) {
+    const size_t end = LineEnd(text, start);
+    const std::string_view line = text.substr(start, end - start);
+    start = NextLineStart(text, end);
+    ++line_number;
+    if (!ParseBlockEntry(line, entry) || (entry.family == AddressFamily::kIpv6) != name.ipv6) {
+      continue;
+    }
+    for (const std::string_view mapped : entry.names) {
+      if (SameHostName(mapped, name.name)) return line_number;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -115,15 +161,14 @@ std::unique_ptr<const BlockLines> BlockLinesOfList(TextBytes list,
   const std::string_view text = block->list_.Text();
   const size_t line_count = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   block->lines_.reserve(line_count);
-  // The lines are read first and their names inserted after, a few names ahead of each other
-  // (InsertAhead): so the first fault in the list's order is either the fault of the line where
-  // the reading stopped or a name repeated on a line before it.
-  std::vector<ListedName> ipv4_names, ipv6_names;
+  // The reading stops at the first fault: a line's, or a name that an earlier line maps, which
+  // is told once the names before it went in, a few names after its line was read.
+  ListedNameInserter names(block->ipv4_names_, block->ipv6_names_, line_count);
   std::optional<std::u16string> line_fault;
   size_t line_number = 0;
   bool has_entry = false;
   BlockEntry entry;
-  for (size_t start = 0; start != text.size() && !line_fault;) {
+  for (size_t start = 0; start != text.size() && !line_fault && !names.Repeat();) {
     const size_t end = LineEnd(text, start);
     const std::string_view line = text.substr(start, end - start);
     start = NextLineStart(text, end);
@@ -146,9 +191,8 @@ std::unique_ptr<const BlockLines> BlockLinesOfList(TextBytes list,
                    u" is neither an entry that Windows reads, a comment nor a blank line";
       continue;
     }
-    std::vector<ListedName>& names = entry.family == AddressFamily::kIpv6 ? ipv6_names : ipv4_names;
-    if (names.empty()) names.reserve(line_count);
-    for (const std::string_view name : entry.names) names.push_back({name, line_number});
+    const bool ipv6 = entry.family == AddressFamily::kIpv6;
+    for (const std::string_view name : entry.names) names.Add({name, ipv6, line_number});
     has_entry = true;
     if (entry.names.size() <= kNamesReadPerLine) {
       block->lines_.push_back(line);
@@ -162,16 +206,11 @@ std::unique_ptr<const BlockLines> BlockLinesOfList(TextBytes list,
       block->lines_.push_back(block->split_lines_.emplace_back(std::move(split)));
     }
   }
-  std::optional<RepeatedName> repeated = InsertNames(ipv4_names, block->ipv4_names_);
-  const std::optional<RepeatedName> ipv6_repeated = InsertNames(ipv6_names, block->ipv6_names_);
-  if (ipv6_repeated &&
-      (!repeated || ipv6_repeated->repeat.line_number < repeated->repeat.line_number)) {
-    repeated = ipv6_repeated;
-  }
-  if (repeated) {
-    throw EEntryList(LineWords(repeated->repeat.line_number, shown_path) + u" maps \"" +
-                     FromUtf8Lenient(repeated->repeat.name) + u"\" again, which line " +
-                     FromUtf8Lenient(std::to_string(repeated->first_line)) +
+  names.Flush();
+  if (const std::optional<ListedName>& repeat = names.Repeat()) {
+    throw EEntryList(LineWords(repeat->line_number, shown_path) + u" maps \"" +
+                     FromUtf8Lenient(repeat->name) + u"\" again, which line " +
+                     FromUtf8Lenient(std::to_string(FirstLineMapping(text, *repeat))) +
                      u" maps already; Windows would never read it");
   }
   if (line_fault) throw EEntryList(*line_fault);
