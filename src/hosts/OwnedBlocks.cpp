@@ -409,6 +409,8 @@ void BlockScanner::AddMayBeMarker(size_t line_number, std::string_view line,
   Note(line_number, line, before, before_that);
 }
 
+bool BlockScanner::LooksAtLinesBefore(std::string_view line) { return IsRuleLine(line); }
+
 void BlockScanner::Note(size_t line_number, std::string_view line, std::string_view before,
                         std::string_view before_that) {
   if (std::optional<BlockMarker> marker = ParseBlockMarker(line)) {
@@ -419,7 +421,7 @@ void BlockScanner::Note(size_t line_number, std::string_view line, std::string_v
   // A list may hold such a line as a comment; in a block it opens no section.
   if (line == kSwitchHostsStart) {
     tail_sections_.push_back(line_number);
-  } else if (line_number >= 3 && IsRuleLine(line) && before == kHostctlBannerText &&
+  } else if (line_number >= 3 && LooksAtLinesBefore(line) && before == kHostctlBannerText &&
              IsRuleLine(before_that)) {
     tail_sections_.push_back(line_number - 2);
   }
@@ -581,11 +583,13 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
       const size_t line_number = lines_before + noted.line_number;
       const std::string_view line = text.substr(noted.start, noted.end - noted.start);
       if (noted.may_be_marker) {
-        // hostctl's banner is told by the two lines before its last, which may lie in the piece
-        // before.
+        // The lines before, which may lie in the piece before, are found only where they tell
+        // something: tens of thousands of comment lines are no rule line.
         std::pair<std::string_view, size_t> previous, second_previous;
-        if (noted.start != 0) previous = line_before(noted.start);
-        if (previous.second != 0) second_previous = line_before(previous.second);
+        if (BlockScanner::LooksAtLinesBefore(line)) {
+          if (noted.start != 0) previous = line_before(noted.start);
+          if (previous.second != 0) second_previous = line_before(previous.second);
+        }
         scanner.AddMayBeMarker(line_number, line, previous.first, second_previous.first);
         recent = {recent[1], recent[2], {line_number, noted.start}};
         if (scanner.KeptLines() != kept) {

@@ -43,9 +43,13 @@ class BlockScanner {
   bool Add(std::string_view line);
   // Add of line `line_number`, `line`, a line that may be a marker, for a walk that adds only
   // those (in file order, each line's number past the last one's): `before` and `before_that` are
-  // the two lines before it, empty where there is none.
+  // the two lines before it, empty where there is none; they are read only where
+  // LooksAtLinesBefore(line).
   void AddMayBeMarker(size_t line_number, std::string_view line, std::string_view before,
                       std::string_view before_that);
+  // Whether AddMayBeMarker of `line` reads the lines before it: hostctl's banner is told by its
+  // last line, a rule of "#", and the two before it.
+  static bool LooksAtLinesBefore(std::string_view line);
   // Tells a scan of AddMayBeMarker that the walk's lines end with line `line_count`.
   void EndAt(size_t line_count) { scan_.line_count = line_count; }
   // What the lines added so far hold.
