@@ -269,11 +269,12 @@ TEST_F(BlockEdits, UntagWithoutABlockWritesNothing) {
 }
 
 TEST_F(BlockEdits, NamesTheEarlierLinesThatShadowTheBlock) {
-  windows_.SetHosts("1.1.1.1 web app\r\n# 2.2.2.2 db\r\n::1 ads\r\n999.1.1.1 db\r\n");
+  windows_.SetHosts(
+      "fe80::1 app\r\n1.1.1.1 web app\r\n# 2.2.2.2 db\r\n::1 ads\r\n999.1.1.1 db\r\n");
   ASSERT_EQ("<no error>", Sync("0.0.0.0 ads APP db\n"));
   ASSERT_EQ(1u, outcome_.shadowed.size());
   EXPECT_EQ("APP", outcome_.shadowed[0].name);
-  EXPECT_EQ(1u, outcome_.shadowed[0].line_number);
+  EXPECT_EQ(2u, outcome_.shadowed[0].line_number);
   EXPECT_EQ("1.1.1.1", outcome_.shadowed[0].address);
 }
 

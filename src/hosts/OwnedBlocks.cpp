@@ -205,7 +205,7 @@ class FirstMappings {
     while (pos < line.size() && IsPlainBlank(line[pos])) ++pos;
     const size_t address_begin = pos;
     pos = PlainWordEnd(line, pos, WordEnds::kAtBlanks);
-    const bool ipv6 = HoldsColon(line.substr(address_begin, pos - address_begin));
+    const bool ipv6 = LineAddressHoldsColon(line, address_begin, pos);
     const Family& family = ipv6 ? ipv6_ : ipv4_;
     if (family.index.size() == 0) return;
     for (size_t count = 0; count < kNamesReadPerLine; ++count) {
@@ -257,6 +257,15 @@ class FirstMappings {
       if (c == ':') return true;
     }
     return false;
+  }
+  // HoldsColon of the address from `begin` to `end` in `line`: where it has at most eight bytes
+  // and the line eight from its start, as most have, in one look at those eight.
+  static bool LineAddressHoldsColon(std::string_view line, size_t begin, size_t end) {
+    const size_t size = end - begin;
+    if (size > 8 || line.size() - begin < 8) return HoldsColon(line.substr(begin, size));
+    const uint64_t colons = ZeroBytes(LoadEightBytes(line.data() + begin) ^ EachByte(':'));
+    const uint64_t in_address = size == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * size)) - 1;
+    return (colons & in_address) != 0;
   }
 
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
