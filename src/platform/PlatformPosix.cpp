@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -59,10 +60,28 @@ class FileDescriptor {
   }
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Gives up the descriptor, which the caller closes.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
 };
+
+// Files from this size on are closed aside (CloseAside): below it, starting a thread would cost
+// about what the close does.
+constexpr off_t kCloseAsideBytes = off_t{1} << 20;
+
+// Closes `file` on a thread of its own: the last descriptor of a file that was replaced frees its
+// pages as it closes, some milliseconds for a file of tens of megabytes, which the run need not
+// wait for. Where no thread can be started, `file` closes where it goes.
+void CloseAside(FileDescriptor& file) {
+  if (!file.valid()) return;
+  try {
+    std::thread([fd = file.get()] { ::close(fd); }).detach();
+    file.Release();
+  } catch (const std::system_error&) {
+  }
+}
 
 std::string NativePath(const std::u16string& path) {
   std::string native = ToUtf8(path);
@@ -540,6 +559,8 @@ class PosixReplacement final : public FileReplacement {
       ::unlink(temporary_.c_str());
     }
     temporary_left_ = false;
+    // The file that was in place is gone from the folder; this is its last descriptor.
+    if (target_exists_ && target_info_.st_size >= kCloseAsideBytes) CloseAside(target_fd_);
     // The rename itself reaches the disk with its directory.
     FileDescriptor directory(::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY));
     if (directory.valid()) ::fsync(directory.get());
