@@ -68,6 +68,23 @@ TEST_F(PosixPlatformTest, OnlyRegularFilesAreReadOrReplacedAndNothingBlocks) {
   EXPECT_TRUE(fs::is_symlink(At("link-to-fifo")));
 }
 
+// The descriptor of a large file that was replaced is closed on another thread: it is closed all
+// the same, soon after.
+TEST_F(PosixPlatformTest, AReplacedLargeFileLeavesNoDescriptorOpen) {
+  const auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  Write(At("large"), std::string(3 << 20, 'a'));
+  const auto before = open_descriptors();
+  ASSERT_TRUE(platform().WriteWholeFile(Path(At("large")), "b", ProtectedTarget::kRefuse).ok());
+  EXPECT_EQ("b", Read(At("large")));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (open_descriptors() > before && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(before, open_descriptors());
+}
+
 TEST_F(PosixPlatformTest, LinksPlantedByOthersInAStickySharedFolderAreNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can plant another user's link";
   Write(At("secret"), "root's own");
