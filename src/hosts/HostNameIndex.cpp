@@ -145,7 +145,6 @@ void HostNameIndex::Sift(Lookup& lookup) const {
 
 void HostNameIndex::Probe(Lookup& lookup) const {
   if (!lookup.may_hold) return;
-  lookup.probed = true;
   const size_t mask = slots_.size() - 1;
   const auto tag = static_cast<uint32_t>(lookup.hash >> 32);
   for (size_t slot = lookup.hash & mask;; slot = (slot + 1) & mask) {

@@ -44,7 +44,6 @@ class HostNameIndex {
   struct Lookup {
     uint64_t hash = 0;
     bool may_hold = false;
-    bool probed = false;
     uint32_t candidate = kNone;  // after Probe: the number whose slot holds the hash's tag
   };
   Lookup Look(std::string_view name) const;
