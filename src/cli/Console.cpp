@@ -83,10 +83,7 @@ void WriteUtf8Bytes(std::string_view bytes) {
   WriteOutput(platform, AnswerOutputKind(platform), bytes, kAnswerBufferSize);
 }
 
-void Utf8LineBatch::Add(std::string_view line) {
-  piece_.append(line).append("\r\n");
-  if (piece_.size() >= kLineBatchSize) Finish();
-}
+void Utf8LineBatch::Add(std::string_view line) { Add({line}); }
 
 void Utf8LineBatch::Add(std::initializer_list<std::string_view> pieces) {
   for (const std::string_view piece : pieces) piece_.append(piece);
