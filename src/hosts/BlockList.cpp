@@ -42,11 +42,9 @@ class ListedNameInserter {
 
   void Add(const ListedName& name) {
     HostNameIndex& index = *indexes_[name.ipv6];
-    // Room for a name on every line, made once in each family the list maps in.
-    if (index.size() == 0 && !reserved_[name.ipv6]) {
-      index.Reserve(most_names_);
-      reserved_[name.ipv6] = true;
-    }
+    // Room for a name on every line, made once in each family the list maps in (asked for again
+    // by the few names that wait before the first goes in, which finds the room made).
+    if (index.size() == 0) index.Reserve(most_names_);
     if (added_ - inserted_ == kNamesAhead) InsertNext();
     Waiting& waiting = waiting_[added_++ % kNamesAhead];
     waiting = {name, HostNameIndex::Hash(name.name)};
@@ -73,7 +71,6 @@ class ListedNameInserter {
   }
 
   HostNameIndex* indexes_[2];
-  bool reserved_[2] = {false, false};
   size_t most_names_;
   std::array<Waiting, kNamesAhead> waiting_;
   size_t added_ = 0, inserted_ = 0;
