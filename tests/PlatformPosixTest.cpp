@@ -85,6 +85,35 @@ TEST_F(PosixPlatformTest, AReplacedLargeFileLeavesNoDescriptorOpen) {
   EXPECT_EQ(before, open_descriptors());
 }
 
+// A large file is written in parts, each handed to the disk as it is written: pieces that cross
+// the parts' bounds, in several writes, come out whole and in order.
+TEST_F(PosixPlatformTest, ALargeFileWrittenInPartsHoldsEveryPieceInOrder) {
+  std::string expected;
+  const auto piece_of = [&](size_t size) {
+    std::string piece(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+      piece[i] = static_cast<char>('a' + (expected.size() + i) % 23);
+    expected += piece;
+    return piece;
+  };
+  const std::string first = piece_of(3 << 20), second = piece_of((5 << 20) + 7),
+                    third = piece_of(1);
+  const std::string fourth = piece_of(9 << 20), last = piece_of(12345);
+  std::unique_ptr<FileReplacement> replacement;
+  ASSERT_TRUE(
+      platform()
+          .BeginReplace(Path(At("large")), ProtectedTarget::kRefuse, std::nullopt, replacement)
+          .ok());
+  const std::string_view first_write[] = {first, second, third};
+  const std::string_view second_write[] = {fourth, "", last};
+  ASSERT_TRUE(replacement->Write(first_write).ok());
+  ASSERT_TRUE(replacement->Write(second_write).ok());
+  ASSERT_TRUE(replacement->Commit().ok());
+  const std::string written = Read(At("large"));
+  ASSERT_EQ(expected.size(), written.size());
+  EXPECT_TRUE(written == expected);
+}
+
 TEST_F(PosixPlatformTest, LinksPlantedByOthersInAStickySharedFolderAreNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can plant another user's link";
   Write(At("secret"), "root's own");

@@ -70,6 +70,9 @@ class FileDescriptor {
 // Files from this size on are closed aside (CloseAside): below it, starting a thread would cost
 // about what the close does.
 constexpr off_t kCloseAsideBytes = off_t{1} << 20;
+// A written file's write-back is begun every this many bytes: few calls, and enough parts of a
+// large file for most of it to be on the disk by the time it is flushed.
+constexpr off_t kWritebackBytes = off_t{4} << 20;
 
 // Closes `file` on a thread of its own: the last descriptor of a file that was replaced frees its
 // pages as it closes, some milliseconds for a file of tens of megabytes, which the run need not
@@ -415,10 +418,37 @@ class PosixReplacement final : public FileReplacement {
     return result;
   }
 
+  // Writes `pieces` in parts of at most kWritebackBytes, and has the system begin to write each
+  // whole part to the disk as soon as it is written: the flush of Commit then waits for the last
+  // part alone, not for the whole file.
   FileResult Write(BytePieces pieces) override {
-    if (const int error = WriteAll(temporary_fd_.get(), pieces); error != 0) {
-      return Fail(FileStep::kWrite, error);
+    std::vector<std::string_view> part;
+    size_t part_bytes = 0;
+    const auto write_part = [&] {
+      const int error = WriteAll(temporary_fd_.get(), part);
+      written_ += static_cast<off_t>(part_bytes);
+      part.clear();
+      part_bytes = 0;
+      if (error == 0 && written_ - writeback_begun_ >= kWritebackBytes) {
+        // Only a hint: a failed write-back shows in the flush.
+        ::sync_file_range(temporary_fd_.get(), writeback_begun_, written_ - writeback_begun_,
+                          SYNC_FILE_RANGE_WRITE);
+        writeback_begun_ = written_;
+      }
+      return error;
+    };
+    for (std::string_view piece : pieces) {
+      while (!piece.empty()) {
+        const size_t room = static_cast<size_t>(kWritebackBytes) - part_bytes;
+        part.push_back(piece.substr(0, room));
+        part_bytes += part.back().size();
+        piece.remove_prefix(part.back().size());
+        if (part_bytes == static_cast<size_t>(kWritebackBytes)) {
+          if (const int error = write_part(); error != 0) return Fail(FileStep::kWrite, error);
+        }
+      }
     }
+    if (const int error = write_part(); error != 0) return Fail(FileStep::kWrite, error);
     return {};
   }
 
@@ -583,6 +613,8 @@ class PosixReplacement final : public FileReplacement {
   std::string temporary_;
   FileDescriptor temporary_fd_;
   bool temporary_left_ = false;  // the temporary file exists and is not in the target's place
+  off_t written_ = 0;            // bytes of the temporary file written
+  off_t writeback_begun_ = 0;    // of them, those whose write-back was begun
 };
 
 class PosixPlatform final : public Platform {
