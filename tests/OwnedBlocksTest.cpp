@@ -334,6 +334,21 @@ TEST_F(BlockEdits, LooksAtTheFileInPiecesWithTheSameOutcome) {
   }
 }
 
+// The list is checked while the HOSTS file is read; a fault of the list is still the one told
+// where the read fails too, and a fault of the file the one told where the list is sound.
+TEST_F(BlockEdits, AFaultOfTheListComesBeforeAFailedReadOfTheHostsFile) {
+  windows_.SetHosts(kMine);
+  windows_.fake.held.insert(test::kFakeHostsPath);
+  EXPECT_EQ(
+      "EEntryList: Line 1 of the entry list \"C:\\work\\list.txt\" is neither an entry that "
+      "Windows reads, a comment nor a blank line",
+      Sync("bad\n"));
+  EXPECT_TRUE(Sync("0.0.0.0 ads\n").starts_with("EFOpenError: "));
+  windows_.fake.held.clear();
+  EXPECT_EQ("<no error>", Sync("0.0.0.0 ads\n"));
+  EXPECT_EQ(1u, outcome_.added);
+}
+
 TEST_F(BlockEdits, RefusesMarkersThatDoNotFormOneBlockAndWritesNothing) {
   const std::string begin = "# >>> quarnel corp 0123456789ab >>>\r\n";
   const std::string end = "# <<< quarnel corp <<<\r\n";

@@ -461,41 +461,76 @@ std::optional<BlockSpan> FindBlock(const BlockScan& scan, std::string_view tag,
 
 namespace {
 
-// The hash of a block's lines (BlockHash), worked out on another thread while the HOSTS file is
-// read, or on this one where no thread can be started.
-class BlockLinesHash {
+// The block of an entry list (BlockLinesOfList) and then the hash of its lines (BlockHash), made
+// on another thread while the HOSTS file is read, or on this one where no thread can be started.
+class ListBlockAhead {
  public:
-  explicit BlockLinesHash(const std::vector<std::string_view>& lines) : lines_(lines) {
+  ListBlockAhead(TextBytes list, std::u16string shown_path)
+      : list_(std::move(list)),
+        shown_path_(std::move(shown_path)),
+        block_ahead_(block_.get_future()) {
     try {
-      digits_ahead_ = std::async(std::launch::async, [this] { return HashOf(lines_); });
+      digits_ahead_ = std::async(std::launch::async, [this] { return MakeBlockAndHash(); });
     } catch (const std::system_error&) {
     }
   }
-  // The thread works on this object, which stays where it is.
-  BlockLinesHash(const BlockLinesHash&) = delete;
-  BlockLinesHash& operator=(const BlockLinesHash&) = delete;
+  // The thread works on this object, which stays where it is. Its future waits for the thread when
+  // it goes, which is before the block it hashes: a ListBlockAhead lives shorter than its block.
+  ListBlockAhead(const ListBlockAhead&) = delete;
+  ListBlockAhead& operator=(const ListBlockAhead&) = delete;
 
+  // The block, once; raises what BlockLinesOfList raises, as often as it is asked.
+  std::unique_ptr<const BlockLines> TakeBlock() {
+    if (failure_) std::rethrow_exception(failure_);
+    try {
+      if (digits_ahead_.valid()) return block_ahead_.get();
+      std::unique_ptr<const BlockLines> block = BlockLinesOfList(std::move(list_), shown_path_);
+      lines_ = &block->Lines();
+      return block;
+    } catch (...) {
+      failure_ = std::current_exception();
+      throw;
+    }
+  }
+  // The hash of the lines of the block that TakeBlock took.
   const std::string& Digits() {
-    if (!digits_) digits_ = digits_ahead_.valid() ? digits_ahead_.get() : HashOf(lines_);
+    if (!digits_) digits_ = digits_ahead_.valid() ? digits_ahead_.get() : HashOf(*lines_);
     return *digits_;
   }
 
  private:
+  std::string MakeBlockAndHash() {
+    const std::vector<std::string_view>* lines = nullptr;
+    try {
+      std::unique_ptr<const BlockLines> block = BlockLinesOfList(std::move(list_), shown_path_);
+      lines = &block->Lines();
+      block_.set_value(std::move(block));
+    } catch (...) {
+      block_.set_exception(std::current_exception());
+      return {};
+    }
+    return HashOf(*lines);
+  }
   static std::string HashOf(const std::vector<std::string_view>& lines) {
     BlockHash hash;
     for (const std::string_view line : lines) hash.AddLine(line);
     return hash.Digits();
   }
 
-  const std::vector<std::string_view>& lines_;
+  TextBytes list_;
+  std::u16string shown_path_;
+  std::promise<std::unique_ptr<const BlockLines>> block_;
+  std::future<std::unique_ptr<const BlockLines>> block_ahead_;
+  std::exception_ptr failure_;                            // of TakeBlock
+  const std::vector<std::string_view>* lines_ = nullptr;  // of the block made on this thread
   std::future<std::string> digits_ahead_;
   std::optional<std::string> digits_;
 };
 
-// One walk of SyncBlock over `hosts`, with the list's block `block` and its `hash`: finds the
-// first mappings of its names into `first_mappings`, fresh for the walk.
+// One walk of SyncBlock over `hosts`, with the block `block` that `list` made: finds the first
+// mappings of its names into `first_mappings`, fresh for the walk.
 BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& block,
-                            BlockLinesHash& hash, const TextBytes& hosts, HostsBefore before,
+                            ListBlockAhead& list, const TextBytes& hosts, HostsBefore before,
                             EditTarget& target, size_t piece_bytes, FirstMappings& first_mappings) {
   // One walk scans for the blocks and finds where each name of the list is mapped first; then the
   // write keeps the lines around the block in runs.
@@ -631,7 +666,7 @@ BlockOutcome SyncBlockLines(const std::string& tag_bytes, const BlockLines& bloc
   outcome.tag = span ? std::string(span->tag) : tag_bytes;
   outcome.begin_line = span ? span->begin_line : scan.new_block_line;
   outcome.end_line = outcome.begin_line + lines.size() + 1;
-  const std::string begin_marker = BeginMarkerLine(outcome.tag, hash.Digits());
+  const std::string begin_marker = BeginMarkerLine(outcome.tag, list.Digits());
   const std::string end_marker = EndMarkerLine(outcome.tag);
 
   // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
@@ -721,18 +756,26 @@ BlockOutcome UntagBlockLines(const std::string& tag_bytes, const TextBytes& host
 
 BlockOutcome SyncBlock(const std::u16string& tag, const std::u16string& list_path,
                        EditTarget& target, size_t piece_bytes) {
-  // Read once: standard input cannot be read again for a second walk.
-  const auto texts = std::make_shared<ShadowedTexts>(
-      BlockLinesOfList(ReadBlockList(list_path), ShownListPath(list_path)));
-  const BlockLines& block = *texts->block;
+  // Read once: standard input cannot be read again for a second walk. The list is checked while
+  // the HOSTS file is read.
+  std::shared_ptr<ShadowedTexts> texts;
+  ListBlockAhead list(ReadBlockList(list_path), ShownListPath(list_path));
   const std::string tag_bytes = ToUtf8(tag);
-  BlockLinesHash hash(block.Lines());
   BlockOutcome outcome;
-  target.EditHostsFile(HostsMissing::kDefaultText, [&](const TextBytes& hosts, HostsBefore before) {
-    texts->first_mappings.emplace(block);
-    outcome = SyncBlockLines(tag_bytes, block, hash, hosts, before, target, piece_bytes,
-                             *texts->first_mappings);
-  });
+  try {
+    target.EditHostsFile(HostsMissing::kDefaultText,
+                         [&](const TextBytes& hosts, HostsBefore before) {
+                           if (!texts) texts = std::make_shared<ShadowedTexts>(list.TakeBlock());
+                           texts->first_mappings.emplace(*texts->block);
+                           outcome = SyncBlockLines(tag_bytes, *texts->block, list, hosts, before,
+                                                    target, piece_bytes, *texts->first_mappings);
+                         });
+  } catch (...) {
+    // A fault of the list comes first, as though it had been checked before the HOSTS file was
+    // read.
+    if (!texts) texts = std::make_shared<ShadowedTexts>(list.TakeBlock());
+    throw;
+  }
   if (texts->first_mappings) {
     outcome.shadowed = texts->first_mappings->ShadowedBefore(outcome.begin_line);
     outcome.shadowed_texts = texts;
