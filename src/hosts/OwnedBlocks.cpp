@@ -294,10 +294,12 @@ class FirstMappings {
   }
 
  private:
-  // One bit per value of a quick hash of a name (its length and three of its eight-byte words,
-  // a to z folded), set for every name of the index, so that most words of a walk are ruled out
-  // before the index's own hash is taken: 8 KiB, which stays in the cache, or 16 bits a name for
-  // a list so long that most bits of 8 KiB would be set.
+  // Two bits of one 64-bit word per name, both found from a quick hash of the name (its length
+  // and three of its eight-byte words, a to z folded), set for every name of the index, so that
+  // most words of a walk are ruled out before the index's own hash is taken: 8 KiB, which stays
+  // in the cache, or 16 bits a name for a list so long that most bits of 8 KiB would be set. Two
+  // bits of one word cost the one fetch that a single bit costs, and let about a third as many
+  // words through that are no name of the index.
   class QuickFilter {
    public:
     // A filter of the names of `index`.
@@ -305,20 +307,23 @@ class FirstMappings {
       size_t bits = kLeastBits;
       while (bits < index.size() * 16) bits *= 2;
       bits_.assign(bits / 64, 0);
-      shift_ = 64 - std::countr_zero(bits);
+      shift_ = 64 - std::countr_zero(bits_.size());
       for (uint32_t number = 0; number < index.size(); ++number) {
-        const size_t bit = Bit(index.Name(number));
-        bits_[bit / 64] |= uint64_t{1} << (bit % 64);
+        const uint64_t hash = Hash(index.Name(number));
+        bits_[hash >> shift_] |= WordBits(hash);
       }
     }
     bool MayHold(std::string_view name) const {
-      const size_t bit = Bit(name);
-      return (bits_[bit / 64] >> (bit % 64) & 1) != 0;
+      const uint64_t hash = Hash(name);
+      const uint64_t bits = WordBits(hash);
+      return (bits_[hash >> shift_] & bits) == bits;
     }
 
    private:
     static constexpr size_t kLeastBits = 64 * 1024;
-    size_t Bit(std::string_view name) const {
+    // The word is told by the hash's top bits, which mix every bit of the name; its two bits by
+    // the twelve below them.
+    static uint64_t Hash(std::string_view name) {
       const size_t size = name.size();
       uint64_t mixed = size;
       if (size >= 8) {
@@ -328,7 +333,11 @@ class FirstMappings {
       } else {
         mixed ^= UpperAsciiWord(LoadBytes(name.data(), size)) << 8;
       }
-      return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> shift_);
+      return mixed * 0x9E3779B97F4A7C15ULL;
+    }
+    uint64_t WordBits(uint64_t hash) const {
+      return (uint64_t{1} << ((hash >> (shift_ - 6)) & 63)) |
+             (uint64_t{1} << ((hash >> (shift_ - 12)) & 63));
     }
     std::vector<uint64_t> bits_;
     int shift_ = 0;
