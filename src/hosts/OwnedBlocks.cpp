@@ -271,9 +271,18 @@ class FirstMappings {
   // The names whose first mapping comes before line `block_line`, which Windows uses rather than
   // the block's, in file order: views of the block's index and of the mappings' addresses.
   std::vector<ShadowedName> ShadowedBefore(size_t block_line) const {
-    std::vector<ShadowedName> shadowed;
-    size_t ipv4_next = 0, ipv6_next = 0, ipv4_address = 0, ipv6_address = 0;
     // Each family's mappings are in file order, and no line maps names of both.
+    const auto before_block = [block_line](const Family& family) {
+      return static_cast<size_t>(
+          std::partition_point(family.first.begin(), family.first.end(),
+                               [&](const Mapping& m) { return m.line_number < block_line; }) -
+          family.first.begin());
+    };
+    std::vector<ShadowedName> shadowed;
+    // Tens of thousands, where a list maps many names that the file maps already: room for them
+    // all at once, rather than copies of every room too small.
+    shadowed.reserve(before_block(ipv4_) + before_block(ipv6_));
+    size_t ipv4_next = 0, ipv6_next = 0, ipv4_address = 0, ipv6_address = 0;
     for (;;) {
       const bool ipv4_left =
           ipv4_next < ipv4_.first.size() && ipv4_.first[ipv4_next].line_number < block_line;
