@@ -32,7 +32,14 @@ void ReportShadowedNames(const EditReport& report) {
   if (!report.block) return;
   const BlockOutcome& outcome = *report.block;
   Utf8LineBatch lines;
-  for (const ShadowedName& name : outcome.shadowed) {
+  // The names lie in the list's order, not the file's: each is asked for from memory this many
+  // lines before its own, which would otherwise wait for it.
+  constexpr size_t kNamesAhead = 32;
+  for (size_t i = 0; i < outcome.shadowed.size(); ++i) {
+    const ShadowedName& name = outcome.shadowed[i];
+    if (i + kNamesAhead < outcome.shadowed.size()) {
+      __builtin_prefetch(outcome.shadowed[i + kNamesAhead].name.data());
+    }
     std::array<char, std::numeric_limits<size_t>::digits10 + 1> digits;
     const char* const digits_end =
         std::to_chars(digits.data(), digits.data() + digits.size(), name.line_number).ptr;

@@ -164,6 +164,14 @@ void HostNameIndex::Probe(Lookup& lookup) const {
   lookup.may_hold = false;
 }
 
+void HostNameIndex::PrefetchName(uint32_t number) const {
+  if (text_ == nullptr) {
+    __builtin_prefetch(&names_[number]);
+  } else {
+    __builtin_prefetch(&spans_[number]);
+  }
+}
+
 void HostNameIndex::Fetch(const Lookup& lookup) const {
   if (lookup.candidate != kNone) __builtin_prefetch(Name(lookup.candidate).data());
 }

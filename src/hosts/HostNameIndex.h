@@ -53,6 +53,10 @@ class HostNameIndex {
   void Probe(Lookup& lookup) const;
   void Fetch(const Lookup& lookup) const;
   uint32_t Find(std::string_view name, const Lookup& lookup) const;
+  // Asks the processor to fetch where the name numbered `number` is kept, so that a Name of it a
+  // little later finds that in the cache: names taken in another order than their numbers' miss
+  // it on nearly every one.
+  void PrefetchName(uint32_t number) const;
   // The name numbered `number`, as it was first inserted.
   std::string_view Name(uint32_t number) const {
     if (text_ == nullptr) return names_[number];

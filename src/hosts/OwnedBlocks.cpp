@@ -283,7 +283,17 @@ class FirstMappings {
     // all at once, rather than copies of every room too small.
     shadowed.reserve(before_block(ipv4_) + before_block(ipv6_));
     size_t ipv4_next = 0, ipv6_next = 0, ipv4_address = 0, ipv6_address = 0;
+    // The mappings are in file order, their names in the list's: each name's place in the index
+    // is asked for this many mappings ahead of its turn.
+    constexpr size_t kMappingsAhead = 32;
+    const auto prefetch = [](const Family& family, size_t next) {
+      if (next + kMappingsAhead < family.first.size()) {
+        family.index.PrefetchName(family.first[next + kMappingsAhead].name);
+      }
+    };
     for (;;) {
+      prefetch(ipv4_, ipv4_next);
+      prefetch(ipv6_, ipv6_next);
       const bool ipv4_left =
           ipv4_next < ipv4_.first.size() && ipv4_.first[ipv4_next].line_number < block_line;
       const bool ipv6_left =
