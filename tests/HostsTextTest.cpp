@@ -213,7 +213,7 @@ TEST(HostsText, TheListedWalkVisitsEveryEntryOfAnIndexedNameWithItsNumber) {
                             number);
                   visit(line);
                 },
-                piece_bytes);
+                [&](uint32_t number) { EXPECT_LT(number, names.size()); }, piece_bytes);
           },
           [&](const HostsLine& line) {
             return !line.host.empty() && names.Find(line.host) != HostNameIndex::kNone;

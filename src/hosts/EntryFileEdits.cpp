@@ -69,18 +69,22 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
     std::vector<bool> placed(names.size(), false);
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    ForEachHostsLineListed(hosts, names, output, [&](const HostsLine& line, uint32_t name) {
-      if (name == HostNameIndex::kNone) {
-        output.Keep(line.text);
-      } else if (!placed[name]) {
-        // The first entry of a name takes the last pair for it; later entries of the name go.
-        const EntryPair& pair = pairs[last_pair[name]];
-        output.Replace(line.text, {pair.address, " ", pair.host});
-        placed[name] = true;
-      } else {
-        output.Drop(line.text);
-      }
-    });
+    ForEachHostsLineListed(
+        hosts, names, output,
+        [&](const HostsLine& line, uint32_t name) {
+          if (name == HostNameIndex::kNone) {
+            output.Keep(line.text);
+          } else if (!placed[name]) {
+            // The first entry of a name takes the last pair for it; later entries of the name go.
+            const EntryPair& pair = pairs[last_pair[name]];
+            output.Replace(line.text, {pair.address, " ", pair.host});
+            placed[name] = true;
+          } else {
+            output.Drop(line.text);
+          }
+        },
+        // The pairs lie in the entry file's order, not the HOSTS file's.
+        [&](uint32_t name) { __builtin_prefetch(&pairs[last_pair[name]]); });
     // A name that no entry carries is appended once per pair, in file order.
     for (const EntryPair& pair : pairs) {
       if (!placed[pair.name]) output.Add({pair.address, " ", pair.host});
@@ -108,13 +112,16 @@ void RemoveEntriesFromFile(const std::u16string& path, EditTarget& target) {
   target.EditHostsFile(HostsMissing::kRaise, [&](const TextBytes& hosts, HostsBefore before) {
     // The edit keeps a protected HOSTS file protected: the new file carries its whole set.
     LineEdits& output = target.Begin(hosts, before, ProtectedTarget::kReplaceKeepingAttributes);
-    ForEachHostsLineListed(hosts, listed, output, [&](const HostsLine& line, uint32_t name) {
-      if (name == HostNameIndex::kNone) {
-        output.Keep(line.text);
-      } else {
-        output.Drop(line.text);
-      }
-    });
+    ForEachHostsLineListed(
+        hosts, listed, output,
+        [&](const HostsLine& line, uint32_t name) {
+          if (name == HostNameIndex::kNone) {
+            output.Keep(line.text);
+          } else {
+            output.Drop(line.text);
+          }
+        },
+        [](uint32_t) {});
     target.Finish();
   });
 }

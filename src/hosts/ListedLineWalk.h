@@ -75,10 +75,12 @@ void LookForListedLines(std::string_view text, size_t begin, size_t end,
 // `output` in runs (LineEdits::KeepLines), unrecognized. `visit(line, number)` gets the line
 // recognized and the number of its first host name in `names`, or HostNameIndex::kNone.
 // A text of more than one piece of `piece_bytes` is looked at by two threads (LookInPieces);
-// `names` must not change meanwhile.
-template <typename Visit>
+// `names` must not change meanwhile. `ahead(number)` is called with the number of a plain line's
+// name some lines before that line is visited, so that what the visit reads for the name can be
+// asked for from memory by then.
+template <typename Visit, typename Ahead>
 void ForEachHostsLineListed(const TextBytes& hosts, const HostNameIndex& names, LineEdits& output,
-                            Visit visit, size_t piece_bytes = kLookPieceBytes) {
+                            Visit visit, Ahead ahead, size_t piece_bytes = kLookPieceBytes) {
   const std::string_view text = hosts.Text();
   EntryRecognizer recognizer(hosts);
   size_t run_begin = 0;  // of the kept lines before the next one taken
@@ -109,7 +111,15 @@ void ForEachHostsLineListed(const TextBytes& hosts, const HostNameIndex& names, 
         return lines;
       },
       [&](const std::vector<ListedLine>& lines) {
-        for (const ListedLine& line : lines) take(line);
+        // Far enough ahead for a fetch from memory to land before the visit.
+        constexpr size_t kLinesAhead = 16;
+        for (size_t i = 0; i < lines.size(); ++i) {
+          if (i + kLinesAhead < lines.size() &&
+              lines[i + kLinesAhead].number != HostNameIndex::kNone) {
+            ahead(lines[i + kLinesAhead].number);
+          }
+          take(lines[i]);
+        }
       });
   if (run_begin != text.size()) output.KeepLines(text.substr(run_begin));
 }
