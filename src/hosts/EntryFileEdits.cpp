@@ -8,6 +8,7 @@
 #include "hosts/HostNameIndex.h"
 #include "hosts/HostsText.h"
 #include "hosts/ListedLineWalk.h"
+#include "platform/LargePages.h"
 
 namespace quarnel {
 namespace {
@@ -31,7 +32,7 @@ void AddEntriesFromFile(const std::u16string& path, EditTarget& target) {
   // it; the pairs in file order, and for every distinct name its last pair.
   std::optional<TextBytes> entry_file;
   HostNameIndex names;
-  std::vector<EntryPair> pairs;
+  std::vector<EntryPair, LargePageAllocator<EntryPair>> pairs;
   std::vector<uint32_t> last_pair;
   target.EditHostsFile(HostsMissing::kDefaultText, [&](const TextBytes& hosts, HostsBefore before) {
     if (!entry_file) {
