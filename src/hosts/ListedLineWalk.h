@@ -34,10 +34,11 @@ void LookForListedLines(std::string_view text, size_t begin, size_t end,
     std::string_view word;
     HostNameIndex::Lookup lookup;
   };
-  // Enough lines for a fetch from memory to land between two steps, few enough to stay in the
-  // cache: a line is sifted half of them after its look, and taken as many after that.
-  constexpr size_t kLinesAhead = 16;
-  constexpr size_t kSiftAfter = kLinesAhead / 2;
+  // Four steps after the look (Sift, Probe, Fetch, then Find as the line is taken), each this many
+  // lines after the one before: far enough for a fetch from memory to land in between, few
+  // enough lines to stay in the cache.
+  constexpr size_t kStepLines = 5;
+  constexpr size_t kLinesAhead = 4 * kStepLines;
   std::array<Ahead, kLinesAhead> ahead;
   size_t looked = 0, taken = 0;
   const auto take_next = [&] {
@@ -48,9 +49,21 @@ void LookForListedLines(std::string_view text, size_t begin, size_t end,
     }
     take(next.line);
   };
+  // Steps 1 to 3 for the lines that many steps behind line `at`, those looked at and not yet
+  // taken: each line has them in turn as the lines after it are looked at.
+  const auto steps = [&](size_t at) {
+    const auto behind = [&](size_t step, auto act) {
+      if (at < step * kStepLines) return;
+      const size_t line = at - step * kStepLines;
+      if (line >= taken && line < looked) act(ahead[line % kLinesAhead].lookup);
+    };
+    behind(1, [&](HostNameIndex::Lookup& lookup) { names.Sift(lookup); });
+    behind(2, [&](HostNameIndex::Lookup& lookup) { names.Probe(lookup); });
+    behind(3, [&](HostNameIndex::Lookup& lookup) { names.Fetch(lookup); });
+  };
   for (size_t start = begin; start < end;) {
     if (looked - taken == kLinesAhead) take_next();
-    if (looked - taken >= kSiftAfter) names.Sift(ahead[(looked - kSiftAfter) % kLinesAhead].lookup);
+    steps(looked);
     Ahead& next = ahead[looked++ % kLinesAhead];
     next.line = {.start = start};
     next.line.end = PlainLineEnd(text, start, next.line.plain);
@@ -62,11 +75,11 @@ void LookForListedLines(std::string_view text, size_t begin, size_t end,
     }
     start = NextLineStart(text, next.line.end);
   }
-  // The lines not sifted yet are the last ones looked at.
-  for (size_t i = looked - std::min(looked - taken, kSiftAfter); i != looked; ++i) {
-    names.Sift(ahead[i % kLinesAhead].lookup);
+  // The lines still ahead have their steps as though more lines came.
+  for (size_t at = looked; taken != looked; ++at) {
+    if (at - taken == kLinesAhead) take_next();
+    steps(at);
   }
-  while (taken != looked) take_next();
 }
 
 // ForEachHostsLine for an edit that acts only on entries whose first host name `names` holds:
