@@ -78,11 +78,14 @@ TEST_F(PosixPlatformTest, AReplacedLargeFileLeavesNoDescriptorOpen) {
   const auto before = open_descriptors();
   ASSERT_TRUE(platform().WriteWholeFile(Path(At("large")), "b", ProtectedTarget::kRefuse).ok());
   EXPECT_EQ("b", Read(At("large")));
+  // The count must come back at some look: a look after that one could see a descriptor that the
+  // runtime holds open for a moment of its own.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (open_descriptors() > before && std::chrono::steady_clock::now() < deadline) {
+  bool back = false;
+  while (!(back = open_descriptors() == before) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_EQ(before, open_descriptors());
+  EXPECT_TRUE(back) << open_descriptors() << " descriptors open, " << before << " before";
 }
 
 // A large file is written in parts, each handed to the disk as it is written: pieces that cross
