@@ -76,9 +76,10 @@ void LookForListedLines(std::string_view text, size_t begin, size_t end,
     start = NextLineStart(text, next.line.end);
   }
   // The lines still ahead have their steps as though more lines came.
-  for (size_t at = looked; taken != looked; ++at) {
+  size_t at = looked;
+  while (taken != looked) {
     if (at - taken == kLinesAhead) take_next();
-    steps(at);
+    steps(at++);
   }
 }
 
