@@ -490,7 +490,8 @@ std::optional<BlockSpan> FindBlock(const BlockScan& scan, std::string_view tag,
 namespace {
 
 // The block of an entry list (BlockLinesOfList) and then the hash of its lines (BlockHash), made
-// on another thread while the HOSTS file is read, or on this one where no thread can be started.
+// on another thread while the HOSTS file is read, or on this one at once where no thread can be
+// started.
 class ListBlockAhead {
  public:
   ListBlockAhead(TextBytes list, std::u16string shown_path)
@@ -500,6 +501,7 @@ class ListBlockAhead {
     try {
       digits_ahead_ = std::async(std::launch::async, [this] { return MakeBlockAndHash(); });
     } catch (const std::system_error&) {
+      digits_ = MakeBlockAndHash();
     }
   }
   // The thread works on this object, which stays where it is. Its future waits for the thread when
@@ -511,10 +513,7 @@ class ListBlockAhead {
   std::unique_ptr<const BlockLines> TakeBlock() {
     if (failure_) std::rethrow_exception(failure_);
     try {
-      if (digits_ahead_.valid()) return block_ahead_.get();
-      std::unique_ptr<const BlockLines> block = BlockLinesOfList(std::move(list_), shown_path_);
-      lines_ = &block->Lines();
-      return block;
+      return block_ahead_.get();
     } catch (...) {
       failure_ = std::current_exception();
       throw;
@@ -522,7 +521,7 @@ class ListBlockAhead {
   }
   // The hash of the lines of the block that TakeBlock took.
   const std::string& Digits() {
-    if (!digits_) digits_ = digits_ahead_.valid() ? digits_ahead_.get() : HashOf(*lines_);
+    if (!digits_) digits_ = digits_ahead_.get();
     return *digits_;
   }
 
@@ -549,8 +548,7 @@ class ListBlockAhead {
   std::u16string shown_path_;
   std::promise<std::unique_ptr<const BlockLines>> block_;
   std::future<std::unique_ptr<const BlockLines>> block_ahead_;
-  std::exception_ptr failure_;                            // of TakeBlock
-  const std::vector<std::string_view>* lines_ = nullptr;  // of the block made on this thread
+  std::exception_ptr failure_;  // of TakeBlock
   std::future<std::string> digits_ahead_;
   std::optional<std::string> digits_;
 };
